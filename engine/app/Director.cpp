@@ -1,0 +1,234 @@
+#include "engine/app/Director.h"
+
+#include <algorithm>
+
+#include "engine/action/ActionManager.h"
+#include "engine/app/SteadyClock.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/sched/Scheduler.h"
+
+namespace engine {
+
+namespace {
+// Never destroyed at exit: nodes alive until the end of the process still
+// reach the director's scheduler and dispatcher from their destructors.
+Director*& instance() {
+    static Director* director = nullptr;
+    return director;
+}
+}  // namespace
+
+Director* Director::getInstance() {
+    if (instance() == nullptr) {
+        instance() = new Director();
+    }
+    return instance();
+}
+
+void Director::resetInstance() {
+    delete instance();
+    instance() = new Director();
+}
+
+Director::Director()
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      eventDispatcher_(new EventDispatcher()),
+      clock_(std::make_unique<SteadyClock>()) {
+    updateMetrics();
+}
+
+Director::~Director() {
+    purgeScene();
+    AutoreleasePool::current().clear();
+    // Nodes still alive elsewhere keep their own references to these.
+    eventDispatcher_->release();
+    actionManager_->release();
+    scheduler_->release();
+}
+
+// --- metrics ----------------------------------------------------------------
+
+void Director::setFrameSize(const Size& pixels) {
+    if (pixels.width <= 0.0f || pixels.height <= 0.0f) {
+        log("Director::setFrameSize: %gx%g is not a window size; keeping %gx%g", pixels.width, pixels.height,
+            frameSize_.width, frameSize_.height);
+        return;
+    }
+    frameSize_ = pixels;
+    updateMetrics();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0.0f || height <= 0.0f) {
+        log("Director::setDesignResolutionSize: %gx%g is not a design size; keeping %gx%g", width, height,
+            designSize_.width, designSize_.height);
+        return;
+    }
+    designSize_ = Size(width, height);
+    policy_ = policy;
+    updateMetrics();
+}
+
+void Director::updateMetrics() {
+    scaleX_ = frameSize_.width / designSize_.width;
+    scaleY_ = frameSize_.height / designSize_.height;
+    switch (policy_) {
+        case ResolutionPolicy::NO_BORDER:
+            scaleX_ = scaleY_ = std::max(scaleX_, scaleY_);
+            break;
+        case ResolutionPolicy::SHOW_ALL:
+            scaleX_ = scaleY_ = std::min(scaleX_, scaleY_);
+            break;
+        case ResolutionPolicy::EXACT_FIT:
+            break;
+    }
+}
+
+Size Director::getVisibleSize() const {
+    if (policy_ == ResolutionPolicy::NO_BORDER) {
+        return {frameSize_.width / scaleX_, frameSize_.height / scaleY_};
+    }
+    return designSize_;
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    if (policy_ == ResolutionPolicy::NO_BORDER) {
+        Size visible = getVisibleSize();
+        return {(designSize_.width - visible.width) / 2.0f, (designSize_.height - visible.height) / 2.0f};
+    }
+    return Vec2::ZERO;
+}
+
+Vec2 Director::convertToGL(const Vec2& windowPixels) const {
+    Size visible = getVisibleSize();
+    Vec2 origin = getVisibleOrigin();
+    float x = windowPixels.x / scaleX_;
+    float y = visible.height - windowPixels.y / scaleY_;
+    return {origin.x + x, origin.y + y};
+}
+
+void Director::setContentScaleFactor(float factor) {
+    if (!(factor > 0.0f)) {
+        log("Director::setContentScaleFactor: %g is not a scale; keeping %g", factor, contentScaleFactor_);
+        return;
+    }
+    contentScaleFactor_ = factor;
+}
+
+// --- scenes -----------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (runningScene_ != nullptr) {
+        log("Director::runWithScene: a scene already runs; replacing it");
+    }
+    replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene == nullptr) {
+        log("Director::replaceScene: scene is null; the running scene stays");
+        return;
+    }
+    if (scene == runningScene_) {
+        return;
+    }
+    scene->retain();
+    purgeScene();
+    runningScene_ = scene;
+    ended_ = false;
+    purgePending_ = false;
+    eventDispatcher_->markSceneGraphDirty();
+    runningScene_->onEnter();
+}
+
+void Director::purgeScene() {
+    if (runningScene_ == nullptr) {
+        return;
+    }
+    Scene* old = runningScene_;
+    runningScene_ = nullptr;
+    if (old->isRunning()) {
+        old->onExit();
+    }
+    old->cleanup();
+    old->release();
+    eventDispatcher_->markSceneGraphDirty();
+}
+
+// --- the loop ---------------------------------------------------------------
+
+void Director::setAnimationInterval(double seconds) {
+    if (!(seconds > 0.0)) {
+        log("Director::setAnimationInterval: %g s is not an interval; keeping %g s", seconds, animationInterval_);
+        return;
+    }
+    animationInterval_ = seconds;
+}
+
+void Director::pause() { paused_ = true; }
+
+void Director::resume() {
+    paused_ = false;
+    // The time spent paused must not arrive as one huge frame.
+    lastClockTime_ = -1.0;
+}
+
+void Director::stopAnimation() { animating_ = false; }
+
+void Director::startAnimation() {
+    animating_ = true;
+    lastClockTime_ = -1.0;
+}
+
+void Director::end() { purgePending_ = true; }
+
+void Director::setClock(std::unique_ptr<Clock> clock) {
+    if (!clock) {
+        log("Director::setClock: clock is null; keeping the current one");
+        return;
+    }
+    clock_ = std::move(clock);
+    lastClockTime_ = -1.0;
+}
+
+void Director::mainLoop() {
+    if (ended_ || !animating_) {
+        return;
+    }
+    double now = clock_->now();
+    double dt = lastClockTime_ < 0.0 ? animationInterval_ : now - lastClockTime_;
+    lastClockTime_ = now;
+    stepFrame(static_cast<float>(std::max(0.0, dt)));
+}
+
+void Director::stepFrame(float dt) {
+    if (purgePending_) {
+        purgePending_ = false;
+        purgeScene();
+        scheduler_->unscheduleAll();
+        actionManager_->removeAllActions();
+        AutoreleasePool::current().clear();
+        ended_ = true;
+        return;
+    }
+    if (dt < 0.0f) {
+        dt = 0.0f;
+    }
+    float logicDt = paused_ ? 0.0f : dt;
+    if (!paused_) {
+        scheduler_->update(logicDt);
+        actionManager_->update(logicDt);
+    }
+    AutoreleasePool::current().clear();
+    ++totalFrames_;
+    totalTime_ += dt;
+    if (frameObserver_ && runningScene_ != nullptr) {
+        frameObserver_(runningScene_);
+    }
+}
+
+}  // namespace engine

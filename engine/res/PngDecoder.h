@@ -1,0 +1,25 @@
+#pragma once
+// PNG files to RGBA8888 Images, through libpng: every colour type (palette,
+// grey, grey + alpha, RGB, RGBA), bit depths 1 to 16, transparency chunks and
+// interlacing. Errors come back as text for the caller's one log line: the
+// decoder does not know which file it reads. Gamma and colour profiles are
+// ignored (the art is authored for the screen as it is).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Image;
+
+class PngDecoder {
+public:
+    [[nodiscard]] static bool isPng(const std::uint8_t* data, std::size_t size);
+    // Reads the header only.
+    [[nodiscard]] static bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& height,
+                                       std::string& error);
+    [[nodiscard]] static bool decode(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+};
+
+}  // namespace engine

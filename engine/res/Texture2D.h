@@ -1,0 +1,72 @@
+#pragma once
+// A picture that sprites draw from: PNG, or PVR (plain, in a CCZ wrapper or
+// gzipped). Loading reads only the header, so the size is known at once and
+// an atlas whose frames are never drawn costs no decoding; the encoded bytes
+// are kept until a renderer asks for pixels, which are then decoded once to
+// RGBA8888 and the encoded bytes dropped.
+// Bad input (unknown format, sizes above 8192 on a side, short data) gives no
+// texture and one log line. Holds no GPU state: renderers keep their own.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Size.h"
+
+namespace engine {
+
+class Image;
+
+class Texture2D : public Ref {
+public:
+    enum class Encoding { Decoded, Png, Pvr, PvrCcz, PvrGzip };
+
+    // `name` names the texture in log lines (the cache passes the full path).
+    // Autoreleased; nullptr (and one log line) when the bytes are no texture.
+    [[nodiscard]] static Texture2D* createWithData(std::vector<std::uint8_t> bytes, const std::string& name);
+    // Takes already decoded pixels (generated pictures, tests). nullptr for an
+    // empty image.
+    [[nodiscard]] static Texture2D* createWithImage(Image image, const std::string& name = "");
+
+    [[nodiscard]] int getPixelsWide() const { return pixelsWide_; }
+    [[nodiscard]] int getPixelsHigh() const { return pixelsHigh_; }
+    [[nodiscard]] Size getContentSizeInPixels() const;
+    // Pixels over the director's content scale factor as it is now.
+    [[nodiscard]] Size getContentSize() const;
+
+    [[nodiscard]] const std::string& getName() const { return name_; }
+    [[nodiscard]] Encoding getEncoding() const { return encoding_; }
+    // Encoded bytes still held; 0 once decoded (or once decoding failed).
+    [[nodiscard]] std::size_t getEncodedSize() const { return encoded_.size(); }
+
+    // Decodes on first use. False (logged once) when the data turns out to be
+    // damaged beyond the header; the texture then draws as nothing.
+    bool decodePixels();
+    [[nodiscard]] bool isDecoded() const { return image_ != nullptr; }
+    // The decoded pixels, decoding them first; nullptr when that failed.
+    [[nodiscard]] const Image* getImage();
+
+protected:
+    Texture2D();
+    ~Texture2D() override;
+
+private:
+    friend class TextureCache;
+
+    // For the cache, which keeps the one reference itself.
+    [[nodiscard]] static Texture2D* load(std::vector<std::uint8_t> bytes, const std::string& name);
+    bool initWithData(std::vector<std::uint8_t> bytes);
+    bool decodeEncoded(Image& out, std::string& error) const;
+
+    std::string name_;
+    Encoding encoding_ = Encoding::Decoded;
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
+    std::vector<std::uint8_t> encoded_;
+    std::unique_ptr<Image> image_;
+    bool decodeFailed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/core/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Director.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/sched/Scheduler.h"
+
+namespace {
+
+using engine::Director;
+using engine::Node;
+using engine::Scene;
+using engine::Vec2;
+
+class Tracked : public Node {
+public:
+    static Tracked* create(std::vector<std::string>* journal, const std::string& id) {
+        auto* node = new Tracked(journal, id);
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        journal_->push_back("enter " + id_);
+    }
+    void onExit() override {
+        journal_->push_back("exit " + id_);
+        Node::onExit();
+    }
+    ~Tracked() override { journal_->push_back("destroyed " + id_); }
+
+private:
+    Tracked(std::vector<std::string>* journal, std::string id) : journal_(journal), id_(std::move(id)) {}
+    std::vector<std::string>* journal_;
+    std::string id_;
+};
+
+class NodeTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::resetInstance(); }
+    void TearDown() override { Director::resetInstance(); }
+
+    Scene* runScene() {
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        return scene;
+    }
+};
+
+TEST_F(NodeTest, ChildrenSortByZOrderThenArrivalAndResortWhenZChanges) {
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    parent->addChild(a, 1);
+    parent->addChild(b, -1);
+    parent->addChild(c, 1);
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{b, a, c}));
+    a->setLocalZOrder(1);  // re-set: arrives again among its equals
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{b, c, a}));
+    b->setLocalZOrder(5);
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{c, a, b}));
+}
+
+TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
+    std::vector<std::string> journal;
+    Scene* scene = runScene();
+    Tracked* parent = Tracked::create(&journal, "parent");
+    Tracked* child = Tracked::create(&journal, "child");
+    parent->addChild(child);
+    EXPECT_FALSE(child->isRunning());
+    scene->addChild(parent);
+    EXPECT_TRUE(child->isRunning());
+    parent->removeFromParent();
+    engine::AutoreleasePool::current().clear();
+    // Children enter before their parent finishes entering; the parent's own
+    // exit code runs before its children leave.
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter child", "enter parent", "exit parent", "exit child",
+                                                 "destroyed parent", "destroyed child"}));
+}
+
+TEST_F(NodeTest, TimersWaitForTheRunningSceneAndStopWithCleanup) {
+    Scene* scene = runScene();
+    Node* node = Node::create();
+    node->retain();
+    int calls = 0;
+    node->schedule([&](float) { ++calls; }, 0.0f, "tick");
+    Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(calls, 0) << "not in the running scene yet";
+    scene->addChild(node);
+    Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(calls, 1);
+    node->removeFromParentAndCleanup(false);
+    Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(calls, 1) << "paused while out of the scene";
+    scene->addChild(node);
+    Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(calls, 2) << "resumed on re-entry without clean-up";
+    node->removeFromParent();
+    scene->addChild(node);
+    Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(calls, 2) << "clean-up dropped the timer";
+    node->release();
+}
+
+TEST_F(NodeTest, DestroyedNodeLeavesNoTimerBehind) {
+    Scene* scene = runScene();
+    int calls = 0;
+    {
+        Node* node = Node::create();
+        scene->addChild(node);
+        node->schedule([&](float) { ++calls; }, 0.0f, "tick");
+        scene->removeChild(node, false);  // no clean-up: the destructor must unschedule
+    }
+    Director::getInstance()->stepFrame(1.0f / 60);
+    Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(NodeTest, BadHierarchyRequestsAreRefusedWithALogLine) {
+    std::vector<std::string> lines;
+    auto previous = engine::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    Node* parent = Node::create();
+    parent->retain();
+    Node* child = Node::create();
+    Node* twice = Node::create();
+    twice->retain();
+    Node* stranger = Node::create();
+    stranger->retain();
+    parent->addChild(child);
+    parent->addChild(twice);
+    engine::AutoreleasePool::current().clear();  // child: only the parent holds it now
+
+    parent->addChild(child);        // already has a parent
+    child->addChild(parent);        // would make a cycle
+    parent->addChild(nullptr);      // null
+    parent->removeChild(stranger);  // never a child: silent no-op
+    parent->removeChild(twice);
+    parent->removeChild(twice);  // removed twice: silent no-op
+    child->release();            // would leave the parent dangling: refused
+    engine::setLogSink(std::move(previous));
+
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(parent->getChildren(), std::vector<Node*>{child});
+    EXPECT_EQ(child->getReferenceCount(), 1u);
+    EXPECT_EQ(child->getParent(), parent);
+    twice->release();
+    stranger->release();
+    parent->release();
+}
+
+TEST_F(NodeTest, SpacesConvertThroughPositionAnchorScaleAndRotation) {
+    Node* parent = Node::create();
+    parent->setContentSize({100, 50});
+    parent->setAnchorPoint({0.5f, 0.5f});
+    parent->setPosition(200, 100);
+    parent->setScale(2.0f);
+    Node* child = Node::create();
+    child->setPosition(10, 10);
+    parent->addChild(child);
+
+    // The parent's bottom-left corner lies at 200 - 50*2, 100 - 25*2.
+    Vec2 world = child->convertToWorldSpace(Vec2::ZERO);
+    EXPECT_NEAR(world.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(world.y, 70.0f, 1e-3f);
+    Vec2 back = child->convertToNodeSpace(world);
+    EXPECT_NEAR(back.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(back.y, 0.0f, 1e-3f);
+
+    engine::Rect box = parent->getBoundingBox();
+    EXPECT_NEAR(box.origin.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(box.size.width, 200.0f, 1e-3f);
+
+    parent->setRotation(90.0f);  // clockwise: local +x points down
+    Vec2 rotated = parent->convertToWorldSpaceAR(Vec2(10, 0));
+    EXPECT_NEAR(rotated.x, 200.0f, 1e-3f);
+    EXPECT_NEAR(rotated.y, 80.0f, 1e-3f);
+}
+
+TEST_F(NodeTest, LayersAndScenesArePlacedByTheirOrigin) {
+    Scene* scene = Scene::create();
+    scene->setPosition(10, 20);
+    EXPECT_EQ(scene->getContentSize(), Director::getInstance()->getWinSize());
+    Vec2 origin = scene->convertToWorldSpace(Vec2::ZERO);
+    EXPECT_NEAR(origin.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(origin.y, 20.0f, 1e-3f);
+}
+
+TEST_F(NodeTest, CascadedOpacityMultipliesDownTheTree) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    child->setOpacity(255);
+    EXPECT_EQ(child->getDisplayedOpacity(), 255);
+    child->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+}
+
+}  // namespace

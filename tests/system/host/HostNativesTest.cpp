@@ -1,0 +1,167 @@
+#include "host/HostNatives.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/app/Director.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventCustom.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/FakeHostRuntime.h"
+#include "engine/ui/VideoPlayer.h"
+
+namespace {
+
+// Every name a native may raise, spelled out so a native raising the wrong
+// one shows.
+const std::vector<std::string> EVENT_NAMES = {
+    "exit_Game",          "firstTimeLaunch",      "notificationBar_event", "isBeginOfSpeech_event",
+    "isEndOfSpeech_event", "onVoiceDetected_event", "resetActivityState",    "playHead_event",
+};
+
+struct Heard {
+    std::string name;
+    std::optional<std::string> data;
+
+    friend bool operator==(const Heard&, const Heard&) = default;
+};
+
+void PrintTo(const Heard& heard, std::ostream* out) {
+    *out << heard.name << "(" << (heard.data ? *heard.data : "no data") << ")";
+}
+
+struct NativeCase {
+    const char* label;
+    std::function<void()> fire;
+    Heard expected;
+};
+
+void PrintTo(const NativeCase& row, std::ostream* out) { *out << row.label; }
+
+// A jboolean as the JVM hands it over: any non-zero byte is true.
+constexpr unsigned char JNI_TWO = 2;
+
+const std::vector<NativeCase>& nativeTable() {
+    static const std::vector<NativeCase> table = {
+        {"exitConfirmed", [] { exitConfirmed(); }, {"exit_Game", std::nullopt}},
+        {"firstLaunchPopUp", [] { firstLaunchPopUp(); }, {"firstTimeLaunch", std::nullopt}},
+        {"focusGained", [] { onWindowFocusChangedNative(true); }, {"notificationBar_event", "true"}},
+        {"focusLost", [] { onWindowFocusChangedNative(false); }, {"notificationBar_event", "false"}},
+        {"focusNonZero", [] { onWindowFocusChangedNative(JNI_TWO); }, {"notificationBar_event", "true"}},
+        {"speechBeginTrue", [] { onBeginningOfSpeechNative(true); }, {"isBeginOfSpeech_event", "true"}},
+        {"speechBeginFalse", [] { onBeginningOfSpeechNative(false); }, {"isBeginOfSpeech_event", "false"}},
+        {"speechBeginNonZero", [] { onBeginningOfSpeechNative(JNI_TWO); }, {"isBeginOfSpeech_event", "true"}},
+        {"speechEndTrue", [] { onEndOfSpeechNative(true); }, {"isEndOfSpeech_event", "true"}},
+        {"speechEndFalse", [] { onEndOfSpeechNative(false); }, {"isEndOfSpeech_event", "false"}},
+        {"voiceDetected", [] { onVoiceDetectedNative(); }, {"onVoiceDetected_event", std::nullopt}},
+        {"resetActivityState", [] { resetActivityStateNative(); }, {"resetActivityState", std::nullopt}},
+        {"headsetPlugged", [] { onHeadsetPluged(true); }, {"playHead_event", "true"}},
+        {"headsetPulled", [] { onHeadsetPluged(false); }, {"playHead_event", "false"}},
+        {"headsetNonZero", [] { onHeadsetPluged(JNI_TWO); }, {"playHead_event", "true"}},
+    };
+    return table;
+}
+
+class HostNativesFixture {
+protected:
+    HostNativesFixture() {
+        engine::Director::resetInstance();
+        previousSink_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
+    }
+    ~HostNativesFixture() {
+        engine::setLogSink(previousSink_);
+        engine::Director::resetInstance();
+    }
+
+    void listenToEveryHostEvent() {
+        for (const std::string& name : EVENT_NAMES) {
+            dispatcher()->addCustomEventListener(name, [this](engine::EventCustom* event) {
+                const std::string* data = event->getUserData();
+                heard_.push_back({event->getEventName(), data ? std::optional<std::string>(*data) : std::nullopt});
+            });
+        }
+    }
+
+    static engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+
+    std::vector<Heard> heard_;
+    std::vector<std::string> logs_;
+
+private:
+    engine::LogSink previousSink_;
+};
+
+class NativeTest : public HostNativesFixture, public ::testing::TestWithParam<NativeCase> {};
+
+TEST_P(NativeTest, RaisesItsOneEventBeforeReturning) {
+    listenToEveryHostEvent();
+    GetParam().fire();
+    // Recorded by the listener itself, so the dispatch ran inside the native.
+    EXPECT_EQ(heard_, std::vector<Heard>{GetParam().expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNative, NativeTest, ::testing::ValuesIn(nativeTable()),
+                         [](const ::testing::TestParamInfo<NativeCase>& info) { return info.param.label; });
+
+class HostNativesTest : public HostNativesFixture, public ::testing::Test {};
+
+TEST_F(HostNativesTest, WithNobodyListeningEveryNativeDispatchesToNobodyAndLogs) {
+    for (const NativeCase& row : nativeTable()) {
+        row.fire();
+    }
+    EXPECT_EQ(logs_.size(), nativeTable().size());
+    EXPECT_EQ(logs_.front().rfind("exitConfirmed", 0), 0u) << logs_.front();
+}
+
+TEST_F(HostNativesTest, EveryListenerOfTheNameHearsTheFlagText) {
+    std::vector<std::string> texts;
+    for (int listener = 0; listener < 2; ++listener) {
+        dispatcher()->addCustomEventListener("playHead_event", [&texts](engine::EventCustom* event) {
+            texts.push_back(event->getUserDataText());
+        });
+    }
+    onHeadsetPluged(false);
+    EXPECT_EQ(texts, (std::vector<std::string>{"false", "false"}));
+}
+
+TEST_F(HostNativesTest, NativeExampleOnlyAnswersItsGreeting) {
+    engine::FakeHostRuntime fake;
+    engine::HostRuntime* previous = engine::HostRuntime::setCurrent(&fake);
+    listenToEveryHostEvent();
+
+    EXPECT_EQ(nativeExample(), "Hello from the episode's native library");
+
+    EXPECT_TRUE(heard_.empty());
+    EXPECT_TRUE(fake.calls().empty());
+    engine::HostRuntime::setCurrent(previous);
+}
+
+TEST_F(HostNativesTest, VideoEventsReachTheWidgetOfTheirIndexOnly) {
+    engine::FakeHostRuntime fake;
+    engine::HostRuntime* previous = engine::HostRuntime::setCurrent(&fake);
+    fake.setAnswer(engine::VideoPlayer::HOST_CLASS, "createVideoWidget", "()I", engine::HostValue::integer(4));
+    std::vector<int> events;
+    engine::VideoPlayer* widget = engine::VideoPlayer::create();
+    widget->addEventListener([&events](engine::VideoPlayer*, engine::VideoPlayer::EventType event) {
+        events.push_back(static_cast<int>(event));
+    });
+
+    nativeExecuteVideoCallback(4, 0);
+    EXPECT_TRUE(widget->isPlaying());
+    logs_.clear();
+    nativeExecuteVideoCallback(9, 3);
+
+    EXPECT_EQ(events, std::vector<int>{0});
+    EXPECT_EQ(logs_.size(), 1u);
+    engine::AutoreleasePool::current().clear();
+    engine::HostRuntime::setCurrent(previous);
+}
+
+}  // namespace
