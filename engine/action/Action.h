@@ -7,9 +7,9 @@
 // action never touches that node again. Actions are single-threaded, like the
 // rest of the engine.
 
-#include <cstdint>
-
 #include "engine/base/Ref.h"
+
+#include <cstdint>
 
 namespace engine {
 

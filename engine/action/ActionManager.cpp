@@ -1,13 +1,13 @@
 #include "engine/action/ActionManager.h"
 
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include "engine/action/Action.h"
-#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -131,9 +131,10 @@ struct ActionManager::Impl {
         entriesWithHoles.clear();
         if (hasDeadEntries) {
             hasDeadEntries = false;
-            entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                         [](const std::unique_ptr<TargetEntry>& entry) { return entry->dead; }),
-                          entries.end());
+            entries.erase(
+                std::remove_if(entries.begin(), entries.end(),
+                               [](const std::unique_ptr<TargetEntry>& entry) { return entry->dead; }),
+                entries.end());
         }
     }
 
@@ -287,8 +288,8 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     if (entry == nullptr) {
         return 0;
     }
-    return static_cast<std::size_t>(
-        std::count_if(entry->actions.begin(), entry->actions.end(), [](const Action* a) { return a != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(entry->actions.begin(), entry->actions.end(),
+                                                  [](const Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {

@@ -7,10 +7,10 @@
 // own target or another one while the manager steps: the manager stops
 // stepping actions of a target that went away.
 
+#include "engine/base/Ref.h"
+
 #include <cstddef>
 #include <memory>
-
-#include "engine/base/Ref.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/action/Blink.h"
 
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
+
+#include <cmath>
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/action/CallFunc.h"
 
-#include <utility>
-
 #include "engine/base/Log.h"
+
+#include <utility>
 
 namespace engine {
 

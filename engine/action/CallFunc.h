@@ -6,10 +6,10 @@
 // outlive the action. The usual case, a node calling itself or its owner from
 // an action run on it, is safe because a node's actions die with it.
 
-#include <functional>
-
 #include "engine/action/ActionInstant.h"
 #include "engine/base/Ref.h"
+
+#include <functional>
 
 namespace engine {
 

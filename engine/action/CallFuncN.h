@@ -6,10 +6,10 @@
 // outlive the action (a node calling itself or its owner is safe, since a
 // node's actions die with it).
 
-#include <functional>
-
 #include "engine/action/ActionInstant.h"
 #include "engine/base/Ref.h"
+
+#include <functional>
 
 namespace engine {
 

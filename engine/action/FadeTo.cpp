@@ -1,10 +1,10 @@
 #include "engine/action/FadeTo.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // opacity it had at the start. Children follow only where the node cascades
 // its opacity.
 
-#include <cstdint>
-
 #include "engine/action/ActionInterval.h"
+
+#include <cstdint>
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/action/FiniteTimeAction.h"
 
-#include <cmath>
-
 #include "engine/base/Log.h"
+
+#include <cmath>
 
 namespace engine {
 

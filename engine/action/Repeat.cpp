@@ -1,9 +1,9 @@
 #include "engine/action/Repeat.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cfloat>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/action/RepeatForever.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -66,7 +66,7 @@ void RepeatForever::step(float dt) {
     }
     unsigned int runs = 0;
     while (reached(runElapsed_, innerDuration_, innerDuration_)) {
-        runElapsed_ = 0.0;
+        runElapsed_ -= innerDuration_;
         if (!finishRunAndRestart()) {
             return;
         }

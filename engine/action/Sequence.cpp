@@ -1,9 +1,9 @@
 #include "engine/action/Sequence.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <utility>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -7,11 +7,11 @@
 // is started (and reads its start values) when its turn comes. The parts'
 // durations are read when the sequence is made.
 
+#include "engine/action/ActionInterval.h"
+
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
-
-#include "engine/action/ActionInterval.h"
 
 namespace engine {
 

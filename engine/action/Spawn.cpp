@@ -1,11 +1,11 @@
 #include "engine/action/Spawn.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "engine/action/DelayTime.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace engine {
 

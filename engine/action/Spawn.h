@@ -2,11 +2,11 @@
 // Runs actions at the same time, all started together. It ends when its
 // longest part ends; a shorter part completes (and is stopped) at its own end.
 
+#include "engine/action/ActionInterval.h"
+
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
-
-#include "engine/action/ActionInterval.h"
 
 namespace engine {
 

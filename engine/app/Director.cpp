@@ -4,6 +4,7 @@
 
 #include "engine/action/ActionManager.h"
 #include "engine/app/SteadyClock.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
@@ -223,6 +224,9 @@ void Director::stepFrame(float dt) {
         scheduler_->update(logicDt);
         actionManager_->update(logicDt);
     }
+    // Sounds keep time even while the director is paused; the app pauses
+    // them itself when it goes to the background.
+    AudioEngine::getInstance()->update(dt);
     AutoreleasePool::current().clear();
     ++totalFrames_;
     totalTime_ += dt;

@@ -1,7 +1,8 @@
 #pragma once
 // The director: screen metrics, the running scene, the animation loop and one
 // frame of the main loop. One frame is: scheduler (updates, timers), actions,
-// autorelease pool drain, then drawing when a frame observer is attached.
+// sound time, autorelease pool drain, then the frame observer (drawing,
+// traces) when one is attached.
 //
 // Time comes from a clock that tests and headless runs replace with a virtual
 // one; `stepFrame(dt)` runs one frame with an explicit delta.

@@ -2,6 +2,7 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/res/FileUtils.h"
 #include "engine/res/MissingResources.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ AudioEngine::PathResolver& resolver() {
     static AudioEngine::PathResolver installed;
     return installed;
 }
+
+// By default sounds are found through the file search path, like pictures.
+std::string resolvePath(const std::string& file) {
+    return resolver() ? resolver()(file) : FileUtils::getInstance()->fullPathForFilename(file);
+}
+
 
 // Process-wide, never reset: an id from an ended engine must not name a sound
 // of a later one.
@@ -90,7 +97,7 @@ std::string AudioEngine::resolve(const std::string& file, const char* caller) co
         log("AudioEngine::%s: empty file name; nothing is played or loaded", caller);
         return std::string();
     }
-    std::string path = resolver() ? resolver()(file) : file;
+    std::string path = resolvePath(file);
     if (path.empty()) {
         log("AudioEngine::%s: '%s' not found; nothing is played or loaded", caller, file.c_str());
         MissingResources::report(MissingResources::Kind::File, file);
@@ -251,7 +258,7 @@ void AudioEngine::preloadEffect(const std::string& file) {
 
 void AudioEngine::unloadEffect(const std::string& file) {
     // Unloading something that is not there needs no missing-file report.
-    std::string path = file.empty() ? std::string() : (resolver() ? resolver()(file) : file);
+    std::string path = file.empty() ? std::string() : resolvePath(file);
     if (path.empty()) {
         return;
     }

@@ -40,7 +40,7 @@ public:
     static void setBackend(std::shared_ptr<AudioBackend> backend);
     [[nodiscard]] static std::shared_ptr<AudioBackend> getBackend();
     // Kept across `end()`. An empty resolver restores the default, which
-    // takes every name as its own path.
+    // looks the name up through the file search path (FileUtils).
     static void setPathResolver(PathResolver resolver);
 
     AudioEngine(const AudioEngine&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/core/FontFace.h"
 
 #include "engine/base/Log.h"
+#include "engine/res/FileUtils.h"
 #include "engine/res/MissingResources.h"
 
 #include <ft2build.h>
@@ -118,7 +119,10 @@ std::shared_ptr<FontFace> FontFace::get(const std::string& fontFile, float size)
 
     std::shared_ptr<FontFace> face;
     if (!fontFile.empty()) {
-        face = open(reg.resolver ? reg.resolver(fontFile) : fontFile, size);
+        // By default a font is found through the file search path; an absolute
+        // path resolves to itself.
+        std::string path = reg.resolver ? reg.resolver(fontFile) : FileUtils::getInstance()->fullPathForFilename(fontFile);
+        face = open(path.empty() ? fontFile : path, size);
     }
     if (!face) {
         face = open(reg.defaultFontFile, size);

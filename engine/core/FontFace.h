@@ -25,7 +25,8 @@ public:
     // opened; an empty answer means "not found".
     using Resolver = std::function<std::string(const std::string& fontFile)>;
 
-    // An empty resolver restores the default, which uses the name as the path.
+    // An empty resolver restores the default, which looks the name up through
+    // the file search path (FileUtils).
     // Changing the resolver or the default font empties the cache.
     static void setResolver(Resolver resolver);
     static void setDefaultFontFile(const std::string& path);

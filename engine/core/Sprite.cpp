@@ -20,7 +20,8 @@ float contentScale() {
 }
 
 Rect wholeTexture(const Texture2D& texture) {
-    return Rect(0.0f, 0.0f, static_cast<float>(texture.getPixelsWide()), static_cast<float>(texture.getPixelsHigh()));
+    return Rect(0.0f, 0.0f, static_cast<float>(texture.getPixelsWide()),
+                static_cast<float>(texture.getPixelsHigh()));
 }
 
 template <class Init>
@@ -80,7 +81,8 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
     }
     const float factor = contentScale();
     const Rect rectInPixels(rect.origin * factor, rect.size * factor);
-    return make(new Sprite(), [&](Sprite* sprite) { return sprite->initWithTexture(texture, rectInPixels, rotated); });
+    return make(new Sprite(),
+                [&](Sprite* sprite) { return sprite->initWithTexture(texture, rectInPixels, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -198,8 +200,7 @@ void Sprite::setTexture(Texture2D* texture) {
         return;
     }
     if (texture_ == nullptr && texture != nullptr) {
-        show(texture, nullptr, wholeTexture(*texture), false, Vec2::ZERO,
-             texture->getContentSizeInPixels());
+        show(texture, nullptr, wholeTexture(*texture), false, Vec2::ZERO, texture->getContentSizeInPixels());
         return;
     }
     // Same rectangle and sizes on the new texture (or on none).

@@ -9,12 +9,12 @@
 // the rotation, the trimming offset and the flips. A file or frame that is not
 // there gives no sprite, never an empty stand-in.
 
-#include <string>
-
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 #include "engine/core/Node.h"
+
+#include <string>
 
 namespace engine {
 

@@ -29,7 +29,8 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, std::siz
     return batch;
 }
 
-SpriteBatchNode::SpriteBatchNode(Texture2D* texture, std::size_t capacity) : texture_(texture), capacity_(capacity) {
+SpriteBatchNode::SpriteBatchNode(Texture2D* texture, std::size_t capacity)
+    : texture_(texture), capacity_(capacity) {
     texture_->retain();
 }
 
@@ -46,7 +47,8 @@ bool SpriteBatchNode::accepts(Node* child) const {
         return false;
     }
     if (sprite->getTexture() != texture_) {
-        log("SpriteBatchNode::addChild: the sprite's texture '%s' is not the batch node's '%s'; child not added",
+        log("SpriteBatchNode::addChild: the sprite's texture '%s' is not the batch node's '%s'; child not "
+            "added",
             sprite->getTexture() != nullptr ? sprite->getTexture()->getName().c_str() : "(none)",
             texture_->getName().c_str());
         return false;

@@ -4,10 +4,10 @@
 // anything else is refused with a log line. Children are ordered, re-ordered
 // and removed as for any node. Builds no vertex data itself.
 
+#include "engine/core/Node.h"
+
 #include <cstddef>
 #include <string>
-
-#include "engine/core/Node.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/res/CompressedData.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
-
-#include <zlib.h>
 
 namespace engine {
 
@@ -37,8 +37,8 @@ std::string zlibMessage(const z_stream& stream, int result) {
 // otherwise the output may grow up to `limit`, starting at `sizeHint`.
 // `prefix` > 0 stops once that many bytes are out.
 bool inflateStream(const std::uint8_t* in, std::size_t inSize, int windowBits, std::size_t exactSize,
-                   std::size_t sizeHint, std::size_t limit, std::size_t prefix, std::vector<std::uint8_t>& out,
-                   std::string& error) {
+                   std::size_t sizeHint, std::size_t limit, std::size_t prefix,
+                   std::vector<std::uint8_t>& out, std::string& error) {
     if (inSize > UINT_MAX) {
         error = "compressed data is too large";
         return false;
@@ -48,7 +48,8 @@ bool inflateStream(const std::uint8_t* in, std::size_t inSize, int windowBits, s
         target = std::min(target, prefix);
     }
     // One byte beyond an honest hint lets the stream end without a regrowth.
-    std::size_t initial = exactSize > 0 || prefix > 0 ? target : std::min(std::max<std::size_t>(sizeHint + 1, 4096), target);
+    std::size_t initial =
+        exactSize > 0 || prefix > 0 ? target : std::min(std::max<std::size_t>(sizeHint + 1, 4096), target);
 
     z_stream stream{};
     int result = inflateInit2(&stream, windowBits);
@@ -79,10 +80,10 @@ bool inflateStream(const std::uint8_t* in, std::size_t inSize, int windowBits, s
                     if (result == Z_STREAM_END && stream.avail_out == 1) {
                         ok = true;
                     } else if (stream.avail_out == 0) {
-                        error = exactSize > 0 ? "the data inflates to more than the " +
-                                                    std::to_string(exactSize) + " bytes its header declares"
-                                              : "the data inflates to more than " + std::to_string(limit) +
-                                                    " bytes";
+                        error = exactSize > 0
+                                    ? "the data inflates to more than the " + std::to_string(exactSize) +
+                                          " bytes its header declares"
+                                    : "the data inflates to more than " + std::to_string(limit) + " bytes";
                     } else if (result == Z_OK) {
                         continue;  // progress without output: a block header
                     } else if (result == Z_BUF_ERROR) {
@@ -174,8 +175,8 @@ bool CompressedData::inflateCcz(const std::uint8_t* data, std::size_t size, std:
     if (!readCczLength(data, size, length, error)) {
         return false;
     }
-    return inflateStream(data + CCZ_HEADER_SIZE, size - CCZ_HEADER_SIZE, MAX_WBITS, length, length, length, prefix,
-                         out, error);
+    return inflateStream(data + CCZ_HEADER_SIZE, size - CCZ_HEADER_SIZE, MAX_WBITS, length, length, length,
+                         prefix, out, error);
 }
 
 std::size_t CompressedData::gzipSizeHint(const std::uint8_t* data, std::size_t size) {
@@ -183,7 +184,8 @@ std::size_t CompressedData::gzipSizeHint(const std::uint8_t* data, std::size_t s
         return 0;
     }
     const std::uint8_t* p = data + size - 4;
-    return std::size_t{p[0]} | (std::size_t{p[1]} << 8) | (std::size_t{p[2]} << 16) | (std::size_t{p[3]} << 24);
+    return std::size_t{p[0]} | (std::size_t{p[1]} << 8) | (std::size_t{p[2]} << 16) |
+           (std::size_t{p[3]} << 24);
 }
 
 bool CompressedData::inflateGzip(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out,

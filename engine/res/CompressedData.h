@@ -35,8 +35,9 @@ public:
     // Inflates the whole stream into `out`. With `prefix` > 0 only the first
     // `prefix` bytes are produced (enough to read a header without paying for
     // the pixels); the rest of the stream is not checked then.
-    [[nodiscard]] static bool inflateCcz(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out,
-                                         std::string& error, std::size_t prefix = 0);
+    [[nodiscard]] static bool inflateCcz(const std::uint8_t* data, std::size_t size,
+                                         std::vector<std::uint8_t>& out, std::string& error,
+                                         std::size_t prefix = 0);
     [[nodiscard]] static bool inflateGzip(const std::uint8_t* data, std::size_t size,
                                           std::vector<std::uint8_t>& out, std::string& error,
                                           std::size_t prefix = 0);

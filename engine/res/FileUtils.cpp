@@ -1,10 +1,10 @@
 #include "engine/res/FileUtils.h"
 
+#include "engine/base/Log.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-#include "engine/base/Log.h"
 
 namespace engine {
 

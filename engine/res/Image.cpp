@@ -17,9 +17,9 @@ Color4B Image::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return Color4B{0, 0, 0, 0};
     }
-    const std::uint8_t* p =
-        pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
-                             BYTES_PER_PIXEL;
+    const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                              static_cast<std::size_t>(x)) *
+                                                 BYTES_PER_PIXEL;
     return Color4B{p[0], p[1], p[2], p[3]};
 }
 
@@ -27,9 +27,9 @@ void Image::setPixel(int x, int y, const Color4B& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
-    std::uint8_t* p =
-        pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
-                             BYTES_PER_PIXEL;
+    std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                        static_cast<std::size_t>(x)) *
+                                           BYTES_PER_PIXEL;
     p[0] = color.r;
     p[1] = color.g;
     p[2] = color.b;

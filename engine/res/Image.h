@@ -4,10 +4,10 @@
 // decoders produce and renderers consume. Holds no file name and loads
 // nothing itself: PngDecoder and PvrDecoder fill it.
 
+#include "engine/base/Color.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/base/Color.h"
 
 namespace engine {
 

@@ -1,8 +1,5 @@
 #include "engine/res/PlistParser.h"
 
-#include <array>
-#include <charconv>
-
 #include "engine/base/Log.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
@@ -10,6 +7,9 @@
 #include "engine/res/FileUtils.h"
 
 #include <pugixml.hpp>
+
+#include <array>
+#include <charconv>
 
 namespace engine {
 
@@ -199,7 +199,8 @@ bool parsePair(std::string_view& text, float& a, float& b) {
     if (comma == std::string_view::npos || close == std::string_view::npos || comma > close) {
         return false;
     }
-    if (!parseNumber(text.substr(1, comma - 1), a) || !parseNumber(text.substr(comma + 1, close - comma - 1), b)) {
+    if (!parseNumber(text.substr(1, comma - 1), a) ||
+        !parseNumber(text.substr(comma + 1, close - comma - 1), b)) {
         return false;
     }
     text.remove_prefix(close + 1);

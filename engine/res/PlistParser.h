@@ -6,14 +6,14 @@
 // file. Binary plists and writing are not supported: nothing the app ships
 // needs them.
 
+#include "engine/res/PlistValue.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/res/PlistValue.h"
 
 namespace engine {
 

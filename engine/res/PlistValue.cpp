@@ -56,7 +56,7 @@ std::int64_t PlistValue::asInt(std::int64_t fallback) const {
         case Type::String: {
             double number = 0.0;
             return parseLeadingNumber(std::get<std::string>(value_), number) ? toInt(number, fallback)
-                                                                               : fallback;
+                                                                             : fallback;
         }
         default:
             return fallback;

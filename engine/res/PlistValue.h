@@ -49,7 +49,9 @@ public:
     // number; `fallback` otherwise.
     [[nodiscard]] std::int64_t asInt(std::int64_t fallback = 0) const;
     [[nodiscard]] double asDouble(double fallback = 0.0) const;
-    [[nodiscard]] float asFloat(float fallback = 0.0f) const { return static_cast<float>(asDouble(fallback)); }
+    [[nodiscard]] float asFloat(float fallback = 0.0f) const {
+        return static_cast<float>(asDouble(fallback));
+    }
     // Bool, a non-zero number, or the strings "true"/"YES"/"1".
     [[nodiscard]] bool asBool(bool fallback = false) const;
     // Empty containers for any other type.
@@ -68,8 +70,8 @@ public:
     bool operator==(const PlistValue&) const = default;
 
 private:
-    using Storage = std::variant<std::monostate, Dictionary, Array, std::string, std::int64_t, double, bool,
-                                 Data, Date>;
+    using Storage =
+        std::variant<std::monostate, Dictionary, Array, std::string, std::int64_t, double, bool, Data, Date>;
 
     explicit PlistValue(Dictionary value) : value_(std::move(value)) {}
     explicit PlistValue(Array value) : value_(std::move(value)) {}

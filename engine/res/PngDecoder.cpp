@@ -1,13 +1,13 @@
 #include "engine/res/PngDecoder.h"
 
+#include "engine/res/Image.h"
+
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include "engine/res/Image.h"
-
-#include <png.h>
 
 namespace engine {
 

@@ -19,7 +19,8 @@ public:
     // Reads the header only.
     [[nodiscard]] static bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& height,
                                        std::string& error);
-    [[nodiscard]] static bool decode(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+    [[nodiscard]] static bool decode(const std::uint8_t* data, std::size_t size, Image& out,
+                                     std::string& error);
 };
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/res/PvrDecoder.h"
 
+#include "engine/res/Image.h"
+
 #include <cstdio>
 #include <cstring>
-
-#include "engine/res/Image.h"
 
 namespace engine {
 
@@ -27,16 +27,35 @@ bool isV3(const std::uint8_t* data, std::size_t size) { return size >= 4 && le32
 
 bool v2Format(std::uint32_t code, PvrPixelFormat& format) {
     switch (code) {
-        case 0x10: format = PvrPixelFormat::RGBA4444; return true;
-        case 0x11: format = PvrPixelFormat::RGBA5551; return true;
-        case 0x12: format = PvrPixelFormat::RGBA8888; return true;
-        case 0x13: format = PvrPixelFormat::RGB565; return true;
-        case 0x15: format = PvrPixelFormat::RGB888; return true;
-        case 0x16: format = PvrPixelFormat::I8; return true;
-        case 0x17: format = PvrPixelFormat::AI88; return true;
-        case 0x1A: format = PvrPixelFormat::BGRA8888; return true;
-        case 0x1B: format = PvrPixelFormat::A8; return true;
-        default: return false;
+        case 0x10:
+            format = PvrPixelFormat::RGBA4444;
+            return true;
+        case 0x11:
+            format = PvrPixelFormat::RGBA5551;
+            return true;
+        case 0x12:
+            format = PvrPixelFormat::RGBA8888;
+            return true;
+        case 0x13:
+            format = PvrPixelFormat::RGB565;
+            return true;
+        case 0x15:
+            format = PvrPixelFormat::RGB888;
+            return true;
+        case 0x16:
+            format = PvrPixelFormat::I8;
+            return true;
+        case 0x17:
+            format = PvrPixelFormat::AI88;
+            return true;
+        case 0x1A:
+            format = PvrPixelFormat::BGRA8888;
+            return true;
+        case 0x1B:
+            format = PvrPixelFormat::A8;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -167,7 +186,8 @@ bool PvrDecoder::isPvr(const std::uint8_t* data, std::size_t size) {
     return data != nullptr && (isV2(data, size) || isV3(data, size));
 }
 
-bool PvrDecoder::readHeader(const std::uint8_t* data, std::size_t size, PvrHeader& header, std::string& error) {
+bool PvrDecoder::readHeader(const std::uint8_t* data, std::size_t size, PvrHeader& header,
+                            std::string& error) {
     if (data == nullptr || size < HEADER_SIZE) {
         error = "the PVR header is cut short";
         return false;
@@ -237,15 +257,24 @@ bool PvrDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, 
 
 const char* PvrDecoder::formatName(PvrPixelFormat format) {
     switch (format) {
-        case PvrPixelFormat::RGBA8888: return "RGBA8888";
-        case PvrPixelFormat::BGRA8888: return "BGRA8888";
-        case PvrPixelFormat::RGBA4444: return "RGBA4444";
-        case PvrPixelFormat::RGBA5551: return "RGBA5551";
-        case PvrPixelFormat::RGB565: return "RGB565";
-        case PvrPixelFormat::RGB888: return "RGB888";
-        case PvrPixelFormat::A8: return "A8";
-        case PvrPixelFormat::I8: return "I8";
-        case PvrPixelFormat::AI88: return "AI88";
+        case PvrPixelFormat::RGBA8888:
+            return "RGBA8888";
+        case PvrPixelFormat::BGRA8888:
+            return "BGRA8888";
+        case PvrPixelFormat::RGBA4444:
+            return "RGBA4444";
+        case PvrPixelFormat::RGBA5551:
+            return "RGBA5551";
+        case PvrPixelFormat::RGB565:
+            return "RGB565";
+        case PvrPixelFormat::RGB888:
+            return "RGB888";
+        case PvrPixelFormat::A8:
+            return "A8";
+        case PvrPixelFormat::I8:
+            return "I8";
+        case PvrPixelFormat::AI88:
+            return "AI88";
     }
     return "?";
 }
@@ -253,14 +282,18 @@ const char* PvrDecoder::formatName(PvrPixelFormat format) {
 int PvrDecoder::bytesPerPixel(PvrPixelFormat format) {
     switch (format) {
         case PvrPixelFormat::RGBA8888:
-        case PvrPixelFormat::BGRA8888: return 4;
-        case PvrPixelFormat::RGB888: return 3;
+        case PvrPixelFormat::BGRA8888:
+            return 4;
+        case PvrPixelFormat::RGB888:
+            return 3;
         case PvrPixelFormat::RGBA4444:
         case PvrPixelFormat::RGBA5551:
         case PvrPixelFormat::RGB565:
-        case PvrPixelFormat::AI88: return 2;
+        case PvrPixelFormat::AI88:
+            return 2;
         case PvrPixelFormat::A8:
-        case PvrPixelFormat::I8: return 1;
+        case PvrPixelFormat::I8:
+            return 1;
     }
     return 4;
 }

@@ -40,7 +40,8 @@ public:
     [[nodiscard]] static bool readHeader(const std::uint8_t* data, std::size_t size, PvrHeader& header,
                                          std::string& error);
     // Needs the whole file.
-    [[nodiscard]] static bool decode(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
+    [[nodiscard]] static bool decode(const std::uint8_t* data, std::size_t size, Image& out,
+                                     std::string& error);
 
     [[nodiscard]] static const char* formatName(PvrPixelFormat format);
     [[nodiscard]] static int bytesPerPixel(PvrPixelFormat format);

@@ -28,8 +28,8 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels) {
     return create(texture, rectInPixels, false, Vec2::ZERO, rectInPixels.size);
 }
 
-SpriteFrame::SpriteFrame(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
-                         const Size& originalSizeInPixels)
+SpriteFrame::SpriteFrame(Texture2D* texture, const Rect& rectInPixels, bool rotated,
+                         const Vec2& offsetInPixels, const Size& originalSizeInPixels)
     : texture_(texture),
       rectInPixels_(rectInPixels),
       rotated_(rotated),

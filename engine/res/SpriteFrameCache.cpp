@@ -1,9 +1,5 @@
 #include "engine/res/SpriteFrameCache.h"
 
-#include <cmath>
-#include <filesystem>
-#include <unordered_set>
-
 #include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/MissingResources.h"
@@ -12,6 +8,10 @@
 #include "engine/res/SpriteFrame.h"
 #include "engine/res/Texture2D.h"
 #include "engine/res/TextureCache.h"
+
+#include <cmath>
+#include <filesystem>
+#include <unordered_set>
 
 namespace engine {
 
@@ -88,13 +88,15 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (texture == nullptr) {
-        log("SpriteFrameCache::addSpriteFramesWithFile: no texture given for '%s'; no frames added", plist.c_str());
+        log("SpriteFrameCache::addSpriteFramesWithFile: no texture given for '%s'; no frames added",
+            plist.c_str());
         return;
     }
     loadSheet(plist, "", texture);
 }
 
-void SpriteFrameCache::loadSheet(const std::string& plist, const std::string& textureFile, Texture2D* texture) {
+void SpriteFrameCache::loadSheet(const std::string& plist, const std::string& textureFile,
+                                 Texture2D* texture) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(plist);
     if (path.empty()) {
@@ -119,7 +121,8 @@ void SpriteFrameCache::loadSheet(const std::string& plist, const std::string& te
     const PlistValue& metadata = root["metadata"];
     const std::int64_t format = metadata["format"].asInt(0);
     if (format < 0 || format > 3) {
-        log("SpriteFrameCache::addSpriteFramesWithFile: '%s' has sheet format %lld, not 0 to 3; no frames added",
+        log("SpriteFrameCache::addSpriteFramesWithFile: '%s' has sheet format %lld, not 0 to 3; no frames "
+            "added",
             plist.c_str(), static_cast<long long>(format));
         return;
     }
@@ -170,8 +173,8 @@ void SpriteFrameCache::loadSheet(const std::string& plist, const std::string& te
     sheets_.emplace(path, std::move(sheet));
 }
 
-void SpriteFrameCache::addFrames(const PlistValue& frames, int format, Texture2D* texture, const std::string& plist,
-                                 Sheet& sheet) {
+void SpriteFrameCache::addFrames(const PlistValue& frames, int format, Texture2D* texture,
+                                 const std::string& plist, Sheet& sheet) {
     sheet.names.reserve(frames.size());
     for (const auto& [name, value] : frames.asDictionary()) {
         FrameData data;
@@ -230,7 +233,8 @@ SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     SpriteFrame* frame = findSpriteFrame(name);
     if (frame == nullptr) {
-        log("SpriteFrameCache::getSpriteFrameByName: no frame named '%s' (is its sheet loaded?); returning null",
+        log("SpriteFrameCache::getSpriteFrameByName: no frame named '%s' (is its sheet loaded?); returning "
+            "null",
             name.c_str());
         MissingResources::report(MissingResources::Kind::Frame, name);
     }
@@ -310,7 +314,8 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
             ++it;
         }
     }
-    std::erase_if(sheets_, [&brokenSheets](const auto& entry) { return brokenSheets.contains(entry.second.id); });
+    std::erase_if(sheets_,
+                  [&brokenSheets](const auto& entry) { return brokenSheets.contains(entry.second.id); });
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

@@ -21,7 +21,8 @@ bool readWrappedPvrHeader(const std::vector<std::uint8_t>& encoded, Texture2D::E
     const bool inflated =
         encoding == Texture2D::Encoding::PvrCcz
             ? CompressedData::inflateCcz(encoded.data(), encoded.size(), head, error, PvrDecoder::HEADER_SIZE)
-            : CompressedData::inflateGzip(encoded.data(), encoded.size(), head, error, PvrDecoder::HEADER_SIZE);
+            : CompressedData::inflateGzip(encoded.data(), encoded.size(), head, error,
+                                          PvrDecoder::HEADER_SIZE);
     if (!inflated) {
         return false;
     }
@@ -29,9 +30,11 @@ bool readWrappedPvrHeader(const std::vector<std::uint8_t>& encoded, Texture2D::E
     if (!PvrDecoder::readHeader(head.data(), head.size(), header, error)) {
         return false;
     }
-    if (declaredLength > 0 && (header.dataOffset > declaredLength || header.levelSize > declaredLength - header.dataOffset)) {
-        error = "it inflates to " + std::to_string(declaredLength) + " bytes; its " + std::to_string(header.width) +
-                "x" + std::to_string(header.height) + " " + PvrDecoder::formatName(header.format) + " pixels need " +
+    if (declaredLength > 0 &&
+        (header.dataOffset > declaredLength || header.levelSize > declaredLength - header.dataOffset)) {
+        error = "it inflates to " + std::to_string(declaredLength) + " bytes; its " +
+                std::to_string(header.width) + "x" + std::to_string(header.height) + " " +
+                PvrDecoder::formatName(header.format) + " pixels need " +
                 std::to_string(header.dataOffset + header.levelSize);
         return false;
     }
@@ -87,23 +90,24 @@ bool Texture2D::initWithData(std::vector<std::uint8_t> bytes) {
     } else if (PngDecoder::isPng(data, size)) {
         encoding_ = Encoding::Png;
         ok = PngDecoder::readSize(data, size, pixelsWide_, pixelsHigh_, error);
-    } else if (CompressedData::isCcz(data, size) || (size >= 4 && std::string_view(reinterpret_cast<const char*>(data), 4) == "CCZp")) {
+    } else if (CompressedData::isCcz(data, size) ||
+               (size >= 4 && std::string_view(reinterpret_cast<const char*>(data), 4) == "CCZp")) {
         encoding_ = Encoding::PvrCcz;
         std::size_t length = 0;
         ok = CompressedData::readCczLength(data, size, length, error) &&
              readWrappedPvrHeader(bytes, encoding_, length, error, pixelsWide_, pixelsHigh_);
     } else if (CompressedData::isGzip(data, size)) {
         encoding_ = Encoding::PvrGzip;
-        ok = readWrappedPvrHeader(bytes, encoding_, CompressedData::gzipSizeHint(data, size), error, pixelsWide_,
-                                  pixelsHigh_);
+        ok = readWrappedPvrHeader(bytes, encoding_, CompressedData::gzipSizeHint(data, size), error,
+                                  pixelsWide_, pixelsHigh_);
     } else if (PvrDecoder::isPvr(data, size)) {
         encoding_ = Encoding::Pvr;
         PvrHeader header;
         ok = PvrDecoder::readHeader(data, size, header, error);
         if (ok && (header.dataOffset > size || header.levelSize > size - header.dataOffset)) {
-            error = "the file has " + std::to_string(size) + " bytes; its " + std::to_string(header.width) + "x" +
-                    std::to_string(header.height) + " " + PvrDecoder::formatName(header.format) + " pixels need " +
-                    std::to_string(header.dataOffset + header.levelSize);
+            error = "the file has " + std::to_string(size) + " bytes; its " + std::to_string(header.width) +
+                    "x" + std::to_string(header.height) + " " + PvrDecoder::formatName(header.format) +
+                    " pixels need " + std::to_string(header.dataOffset + header.levelSize);
             ok = false;
         }
         pixelsWide_ = header.width;
@@ -142,8 +146,9 @@ bool Texture2D::decodeEncoded(Image& out, std::string& error) const {
         case Encoding::PvrCcz:
         case Encoding::PvrGzip: {
             std::vector<std::uint8_t> inflated;
-            const bool ok = encoding_ == Encoding::PvrCcz ? CompressedData::inflateCcz(data, size, inflated, error)
-                                                           : CompressedData::inflateGzip(data, size, inflated, error);
+            const bool ok = encoding_ == Encoding::PvrCcz
+                                ? CompressedData::inflateCcz(data, size, inflated, error)
+                                : CompressedData::inflateGzip(data, size, inflated, error);
             return ok && PvrDecoder::decode(inflated.data(), inflated.size(), out, error);
         }
         case Encoding::Decoded:
@@ -164,8 +169,9 @@ bool Texture2D::decodePixels() {
     std::string error;
     bool ok = decodeEncoded(image, error);
     if (ok && (image.getWidth() != pixelsWide_ || image.getHeight() != pixelsHigh_)) {
-        error = "the pixels are " + std::to_string(image.getWidth()) + "x" + std::to_string(image.getHeight()) +
-                ", the header said " + std::to_string(pixelsWide_) + "x" + std::to_string(pixelsHigh_);
+        error = "the pixels are " + std::to_string(image.getWidth()) + "x" +
+                std::to_string(image.getHeight()) + ", the header said " + std::to_string(pixelsWide_) + "x" +
+                std::to_string(pixelsHigh_);
         ok = false;
     }
     encoded_.clear();
@@ -179,8 +185,6 @@ bool Texture2D::decodePixels() {
     return true;
 }
 
-const Image* Texture2D::getImage() {
-    return decodePixels() ? image_.get() : nullptr;
-}
+const Image* Texture2D::getImage() { return decodePixels() ? image_.get() : nullptr; }
 
 }  // namespace engine

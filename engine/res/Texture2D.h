@@ -7,13 +7,13 @@
 // Bad input (unknown format, sizes above 8192 on a side, short data) gives no
 // texture and one log line. Holds no GPU state: renderers keep their own.
 
+#include "engine/base/Ref.h"
+#include "engine/base/Size.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/base/Ref.h"
-#include "engine/base/Size.h"
 
 namespace engine {
 

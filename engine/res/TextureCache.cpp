@@ -35,7 +35,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return texture;
 }
 
-std::unordered_map<std::string, Texture2D*>::const_iterator TextureCache::findKey(const std::string& key) const {
+std::unordered_map<std::string, Texture2D*>::const_iterator TextureCache::findKey(
+    const std::string& key) const {
     auto it = textures_.find(key);
     if (it == textures_.end()) {
         std::string path = FileUtils::getInstance()->fullPathForFilename(key);

@@ -37,7 +37,8 @@ private:
     TextureCache() = default;
     ~TextureCache();
 
-    [[nodiscard]] std::unordered_map<std::string, Texture2D*>::const_iterator findKey(const std::string& key) const;
+    [[nodiscard]] std::unordered_map<std::string, Texture2D*>::const_iterator findKey(
+        const std::string& key) const;
 
     std::unordered_map<std::string, Texture2D*> textures_;
 };

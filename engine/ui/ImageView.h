@@ -8,9 +8,9 @@
 // callers that measure it (a marker's width) read 0 and carry on. It does not
 // stretch, tile or crop the picture.
 
-#include <string>
-
 #include "engine/ui/Widget.h"
+
+#include <string>
 
 namespace engine {
 

@@ -1,11 +1,40 @@
 #include "engine/ui/ListView.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/Log.h"
-
 namespace engine {
+
+namespace {
+
+enum class Lean { TOP, BOTTOM, MIDDLE };
+
+// The item's own vertical gravity wins, then the list's; a gravity along the
+// list's axis says nothing across it, so the item leans on the top.
+Lean leanOf(LinearLayoutParameter::LinearGravity own, ListView::Gravity list) {
+    switch (own) {
+        case LinearLayoutParameter::LinearGravity::TOP:
+            return Lean::TOP;
+        case LinearLayoutParameter::LinearGravity::BOTTOM:
+            return Lean::BOTTOM;
+        case LinearLayoutParameter::LinearGravity::CENTER_VERTICAL:
+            return Lean::MIDDLE;
+        default:
+            break;
+    }
+    switch (list) {
+        case ListView::Gravity::BOTTOM:
+            return Lean::BOTTOM;
+        case ListView::Gravity::CENTER_VERTICAL:
+            return Lean::MIDDLE;
+        default:
+            return Lean::TOP;
+    }
+}
+
+}  // namespace
 
 ListView* ListView::create() {
     auto* list = new ListView();
@@ -63,7 +92,8 @@ void ListView::removeAllItems() {
 
 Widget* ListView::getItem(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) {
-        log("ListView::getItem: index %d is outside 0..%d; no item", index, static_cast<int>(items_.size()) - 1);
+        log("ListView::getItem: index %d is outside 0..%d; no item", index,
+            static_cast<int>(items_.size()) - 1);
         return nullptr;
     }
     return items_[static_cast<std::size_t>(index)];
@@ -98,27 +128,16 @@ void ListView::onInnerChildRemoved(Node* child) {
 // --- layout ------------------------------------------------------------------
 
 float ListView::crossAxisY(const Widget& item, float height, float anchorY) const {
-    using LinearGravity = LinearLayoutParameter::LinearGravity;
-    const LinearLayoutParameter& parameter = item.getLayoutParameter();
-    const Margin& margin = parameter.getMargin();
+    const Margin& margin = item.getLayoutParameter().getMargin();
     float listHeight = getContentSize().height;
-
-    enum class Lean { TOP, BOTTOM, MIDDLE };
-    Lean lean = Lean::TOP;
-    switch (parameter.getGravity()) {
-        case LinearGravity::TOP: lean = Lean::TOP; break;
-        case LinearGravity::BOTTOM: lean = Lean::BOTTOM; break;
-        case LinearGravity::CENTER_VERTICAL: lean = Lean::MIDDLE; break;
-        default:
-            lean = gravity_ == Gravity::BOTTOM            ? Lean::BOTTOM
-                   : gravity_ == Gravity::CENTER_VERTICAL ? Lean::MIDDLE
-                                                          : Lean::TOP;
-            break;
-    }
     float bottom = 0.0f;
-    switch (lean) {
-        case Lean::TOP: bottom = listHeight - margin.top - height; break;
-        case Lean::BOTTOM: bottom = margin.bottom; break;
+    switch (leanOf(item.getLayoutParameter().getGravity(), gravity_)) {
+        case Lean::TOP:
+            bottom = listHeight - margin.top - height;
+            break;
+        case Lean::BOTTOM:
+            bottom = margin.bottom;
+            break;
         case Lean::MIDDLE:
             bottom = (margin.bottom + listHeight - margin.top) / 2.0f - height / 2.0f;
             break;

@@ -24,10 +24,10 @@
 // index back to what it was. The items' own touch flags are not consulted;
 // hidden items cannot be pressed.
 
+#include "engine/ui/ScrollView.h"
+
 #include <functional>
 #include <vector>
-
-#include "engine/ui/ScrollView.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #include "engine/ui/ScrollView.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -156,7 +156,9 @@ void ScrollView::setContentSize(const Size& size) {
 
 void ScrollView::addChild(Node* child) { inner_->addChild(child); }
 void ScrollView::addChild(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    inner_->addChild(child, localZOrder, tag);
+}
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     inner_->addChild(child, localZOrder, name);
 }
@@ -184,9 +186,7 @@ float ScrollView::percentToOffsetX(float percent) const {
     return getMinOffsetX() * percent / 100.0f;
 }
 
-void ScrollView::clampInnerPosition() {
-    inner_->setPosition(clampOffsetX(inner_->getPositionX()), 0.0f);
-}
+void ScrollView::clampInnerPosition() { inner_->setPosition(clampOffsetX(inner_->getPositionX()), 0.0f); }
 
 void ScrollView::moveInnerTo(float x) {
     float old = inner_->getPositionX();

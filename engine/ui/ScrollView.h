@@ -20,9 +20,9 @@
 // It scrolls horizontally only, has no fling inertia and does not clip: the
 // renderer decides whether to cut drawing to the view's rectangle.
 
-#include <functional>
-
 #include "engine/ui/Widget.h"
+
+#include <functional>
 
 namespace engine {
 

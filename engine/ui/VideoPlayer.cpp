@@ -152,9 +152,9 @@ bool VideoPlayer::callWithFile(const char* method, const char* signature, const 
 
 void VideoPlayer::play() { callWithFile("startVideo", "(I)V", "play"); }
 
-void VideoPlayer::pause() { callWithFile("pauseVideo", "(I)V", "pause"); }
+void VideoPlayer::pauseVideo() { callWithFile("pauseVideo", "(I)V", "pause"); }
 
-void VideoPlayer::resume() { callWithFile("resumeVideo", "(I)V", "resume"); }
+void VideoPlayer::resumeVideo() { callWithFile("resumeVideo", "(I)V", "resume"); }
 
 void VideoPlayer::stop() { callWithFile("stopVideo", "(I)V", "stop"); }
 

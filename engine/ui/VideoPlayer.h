@@ -52,10 +52,12 @@ public:
     void setFileName(const std::string& fullPath);
     [[nodiscard]] const std::string& getFileName() const { return fileName_; }
 
-    // These do nothing while no file name is set.
+    // These do nothing while no file name is set. Pausing the clip is not
+    // Node::pause (which holds the widget's own timers and listeners), so the
+    // widget entering or leaving a scene never pauses or resumes the clip.
     void play();
-    void pause();
-    void resume();
+    void pauseVideo();
+    void resumeVideo();
     void stop();
     // Negative times seek to the start.
     void seekTo(float seconds);

@@ -1,13 +1,12 @@
-#include "engine/action/ActionManager.h"
-
-#include <gtest/gtest.h>
-
 #include "engine/action/ActionInterval.h"
+#include "engine/action/ActionManager.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/MoveBy.h"
 #include "engine/action/MoveTo.h"
 #include "engine/action/Sequence.h"
 #include "tests/engine/action/ActionTestScene.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

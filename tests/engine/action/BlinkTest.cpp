@@ -1,11 +1,10 @@
 #include "engine/action/Blink.h"
-
-#include <gtest/gtest.h>
-
 #include "engine/action/CallFunc.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "tests/engine/action/ActionTestScene.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,9 +2,6 @@
 // node or stop actions while the manager steps (run under ASan).
 
 #include "engine/action/CallFunc.h"
-
-#include <gtest/gtest.h>
-
 #include "engine/action/CallFuncN.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/MoveBy.h"
@@ -14,6 +11,11 @@
 #include "engine/action/Sequence.h"
 #include "engine/action/Spawn.h"
 #include "tests/engine/action/ActionTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,14 @@ protected:
 
 private:
     bool* destroyed_;
+};
+
+struct RestartCase {
+    const char* name;
+    std::function<engine::Action*(engine::FiniteTimeAction* callBack)> make;
+    int frames;
+    int calls;
+    Vec2 position;
 };
 
 class CallFuncTest : public ActionSceneTest {
@@ -86,8 +96,9 @@ TEST_F(CallFuncTest, ACallBackThatRemovesItsOwnNodeDestroysItAndNothingOfItRunsA
     Node* other = addNode();
     bool ranAfter = false;
     // The node's second action comes after the call-back in stepping order.
-    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([node] { node->removeFromParent(); }),
-                                      CallFunc::create([&ranAfter] { ranAfter = true; })}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([node] { node->removeFromParent(); }),
+                          CallFunc::create([&ranAfter] { ranAfter = true; })}));
     node->runAction(engine::RepeatForever::create(MoveBy::create(0.5f, {10, 0})));
     other->runAction(MoveBy::create(1.0f, {60, 0}));
     frames(5);
@@ -130,8 +141,9 @@ TEST_F(CallFuncTest, RemoveSelfEndsASequenceAndDestroysTheNode) {
 TEST_F(CallFuncTest, ACallBackThatStopsAllActionsOfItsNodeStopsThoseNotYetSteppedToo) {
     Node* node = addNode();
     bool ranAfter = false;
-    node->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([node] { node->stopAllActions(); }),
-                                      CallFunc::create([&ranAfter] { ranAfter = true; })}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([node] { node->stopAllActions(); }),
+                          CallFunc::create([&ranAfter] { ranAfter = true; })}));
     node->runAction(MoveBy::create(1.0f, {60, 0}));
     frames(6);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -155,6 +167,58 @@ TEST_F(CallFuncTest, ACallBackThatStopsItsOwnActionAndRunsAnotherStartsItNextFra
     frames(30);
     EXPECT_FLOAT_EQ(node->getPositionX(), 30.0f);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(CallFuncTest, AnActionRestartedByItsOwnCallBackRunsAgainFromItsStart) {
+    const std::vector<RestartCase> cases = {
+        {"Sequence",
+         [](engine::FiniteTimeAction* cb) {
+             return Sequence::create({MoveBy::create(0.25f, {10, 0}), cb, MoveBy::create(0.25f, {0, 10})});
+         },
+         60,
+         2,
+         {20, 10}},
+        {"Repeat",
+         [](engine::FiniteTimeAction* cb) {
+             return engine::Repeat::create(Sequence::create({MoveBy::create(0.25f, {10, 0}), cb}), 2);
+         },
+         60,
+         3,
+         {30, 0}},
+        {"Spawn",
+         [](engine::FiniteTimeAction* cb) {
+             return engine::Spawn::create(
+                 {MoveBy::create(0.25f, {10, 0}), Sequence::create({DelayTime::create(0.1f), cb})});
+         },
+         60,
+         2,
+         {14, 0}},
+        {"RepeatForever",
+         [](engine::FiniteTimeAction* cb) {
+             return engine::RepeatForever::create(Sequence::create({MoveBy::create(0.25f, {10, 0}), cb}));
+         },
+         60,
+         4,
+         {40, 0}},
+    };
+    for (const RestartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = addNode();
+        int calls = 0;
+        engine::Action* top = nullptr;
+        top = c.make(CallFunc::create([&] {
+            if (++calls == 1) {
+                node->stopAction(top);
+                node->runAction(top);
+            }
+        }));
+        node->runAction(top);
+        frames(c.frames);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_TRUE(node->getPosition().fuzzyEquals(c.position, 1e-3f))
+            << node->getPositionX() << ", " << node->getPositionY();
+        node->removeFromParent();
+    }
 }
 
 TEST_F(CallFuncTest, ANodeRemovedByAnotherNodesCallBackIsNotSteppedThatFrame) {

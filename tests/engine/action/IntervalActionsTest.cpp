@@ -1,12 +1,5 @@
 // Progress of the property actions (move, fade, scale, rotate) frame by frame.
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <limits>
-#include <utility>
-#include <vector>
-
 #include "engine/action/FadeIn.h"
 #include "engine/action/FadeOut.h"
 #include "engine/action/FadeTo.h"
@@ -18,6 +11,13 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "tests/engine/action/ActionTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,37 +41,80 @@ class IntervalActionsTest : public ActionSceneTest {};
 
 TEST_F(IntervalActionsTest, PropertyActionsFollowTheirProgressAndLandExactlyOnTheEnd) {
     const std::vector<ProgressCase> cases = {
-        {"MoveTo x", [](Node* n) { n->setPosition(20, 10); }, [] { return engine::MoveTo::create(1.0f, {100, 50}); },
-         [](const Node* n) { return n->getPositionX(); }, {{1, 20.0f + 80.0f / 60.0f}, {15, 40}, {30, 60}, {60, 100}, {61, 100}}},
-        {"MoveTo y", [](Node* n) { n->setPosition(20, 10); }, [] { return engine::MoveTo::create(1.0f, {100, 50}); },
-         [](const Node* n) { return n->getPositionY(); }, {{30, 30}, {60, 50}}},
-        {"MoveBy", [](Node* n) { n->setPosition(10, 0); }, [] { return engine::MoveBy::create(0.5f, {-30, 0}); },
-         [](const Node* n) { return n->getPositionX(); }, {{15, -5}, {30, -20}, {40, -20}}},
+        {"MoveTo x",
+         [](Node* n) { n->setPosition(20, 10); },
+         [] {
+             return engine::MoveTo::create(1.0f, {100, 50});
+         },
+         [](const Node* n) { return n->getPositionX(); },
+         {{1, 20.0f + 80.0f / 60.0f}, {15, 40}, {30, 60}, {60, 100}, {61, 100}}},
+        {"MoveTo y",
+         [](Node* n) { n->setPosition(20, 10); },
+         [] {
+             return engine::MoveTo::create(1.0f, {100, 50});
+         },
+         [](const Node* n) { return n->getPositionY(); },
+         {{30, 30}, {60, 50}}},
+        {"MoveBy",
+         [](Node* n) { n->setPosition(10, 0); },
+         [] {
+             return engine::MoveBy::create(0.5f, {-30, 0});
+         },
+         [](const Node* n) { return n->getPositionX(); },
+         {{15, -5}, {30, -20}, {40, -20}}},
         // Opacity rounds to the nearest step: 127.5 shows as 128.
-        {"FadeIn", [](Node* n) { n->setOpacity(0); }, [] { return engine::FadeIn::create(1.0f); }, opacityOf,
+        {"FadeIn",
+         [](Node* n) { n->setOpacity(0); },
+         [] { return engine::FadeIn::create(1.0f); },
+         opacityOf,
          {{30, 128}, {59, 251}, {60, 255}}},
-        {"FadeOut", [](Node* n) { n->setOpacity(255); }, [] { return engine::FadeOut::create(1.0f); }, opacityOf,
+        {"FadeOut",
+         [](Node* n) { n->setOpacity(255); },
+         [] { return engine::FadeOut::create(1.0f); },
+         opacityOf,
          {{15, 191}, {60, 0}}},
-        {"FadeOut from half", [](Node* n) { n->setOpacity(100); }, [] { return engine::FadeOut::create(1.0f); },
-         opacityOf, {{30, 50}, {60, 0}}},
-        {"FadeTo", [](Node* n) { n->setOpacity(200); }, [] { return engine::FadeTo::create(0.5f, 100); }, opacityOf,
+        {"FadeOut from half",
+         [](Node* n) { n->setOpacity(100); },
+         [] { return engine::FadeOut::create(1.0f); },
+         opacityOf,
+         {{30, 50}, {60, 0}}},
+        {"FadeTo",
+         [](Node* n) { n->setOpacity(200); },
+         [] { return engine::FadeTo::create(0.5f, 100); },
+         opacityOf,
          {{15, 150}, {30, 100}}},
-        {"ScaleTo", [](Node* n) { n->setScale(1.0f); }, [] { return engine::ScaleTo::create(1.0f, 3.0f); },
-         [](const Node* n) { return n->getScaleX(); }, {{30, 2}, {60, 3}}},
-        {"ScaleTo per axis", [](Node* n) { n->setScale(1.0f); },
-         [] { return engine::ScaleTo::create(1.0f, 3.0f, 0.5f); }, [](const Node* n) { return n->getScaleY(); },
+        {"ScaleTo",
+         [](Node* n) { n->setScale(1.0f); },
+         [] { return engine::ScaleTo::create(1.0f, 3.0f); },
+         [](const Node* n) { return n->getScaleX(); },
+         {{30, 2}, {60, 3}}},
+        {"ScaleTo per axis",
+         [](Node* n) { n->setScale(1.0f); },
+         [] { return engine::ScaleTo::create(1.0f, 3.0f, 0.5f); },
+         [](const Node* n) { return n->getScaleY(); },
          {{30, 0.75f}, {60, 0.5f}}},
-        {"ScaleBy", [](Node* n) { n->setScale(2.0f); }, [] { return engine::ScaleBy::create(1.0f, 0.5f); },
-         [](const Node* n) { return n->getScaleX(); }, {{30, 1.5f}, {60, 1}}},
+        {"ScaleBy",
+         [](Node* n) { n->setScale(2.0f); },
+         [] { return engine::ScaleBy::create(1.0f, 0.5f); },
+         [](const Node* n) { return n->getScaleX(); },
+         {{30, 1.5f}, {60, 1}}},
         // The short way: 350 -> 10 turns 20 degrees forwards.
-        {"RotateTo forwards over 360", [](Node* n) { n->setRotation(350); },
-         [] { return engine::RotateTo::create(1.0f, 10.0f); }, [](const Node* n) { return n->getRotation(); },
+        {"RotateTo forwards over 360",
+         [](Node* n) { n->setRotation(350); },
+         [] { return engine::RotateTo::create(1.0f, 10.0f); },
+         [](const Node* n) { return n->getRotation(); },
          {{30, 360}, {60, 10}}},
         // 0 -> 270 turns 90 degrees back, and reads 270 at the end.
-        {"RotateTo backwards", [](Node* n) { n->setRotation(0); }, [] { return engine::RotateTo::create(1.0f, 270.0f); },
-         [](const Node* n) { return n->getRotation(); }, {{30, -45}, {59, -90.0f * 59 / 60}, {60, 270}}},
-        {"RotateBy", [](Node* n) { n->setRotation(0); }, [] { return engine::RotateBy::create(2.0f, 720.0f); },
-         [](const Node* n) { return n->getRotation(); }, {{60, 360}, {120, 720}}},
+        {"RotateTo backwards",
+         [](Node* n) { n->setRotation(0); },
+         [] { return engine::RotateTo::create(1.0f, 270.0f); },
+         [](const Node* n) { return n->getRotation(); },
+         {{30, -45}, {59, -90.0f * 59 / 60}, {60, 270}}},
+        {"RotateBy",
+         [](Node* n) { n->setRotation(0); },
+         [] { return engine::RotateBy::create(2.0f, 720.0f); },
+         [](const Node* n) { return n->getRotation(); },
+         {{60, 360}, {120, 720}}},
     };
     for (const ProgressCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,10 +144,18 @@ TEST_F(IntervalActionsTest, AOneSecondActionEndsOnTheSixtiethFrameOfASixtiethOfA
 
 TEST_F(IntervalActionsTest, NegativeOrNonFiniteDurationsCountAsZeroAndEndOnTheFirstStep) {
     const std::vector<std::pair<const char*, std::function<Action*()>>> cases = {
-        {"MoveTo::create", [] { return engine::MoveTo::create(-1.0f, {40, 0}); }},
-        {"MoveBy::create", [] { return engine::MoveBy::create(-0.5f, {40, 0}); }},
-        {"ScaleTo::create", [] { return engine::ScaleTo::create(std::numeric_limits<float>::quiet_NaN(), 1.0f); }},
-        {"RotateBy::create", [] { return engine::RotateBy::create(std::numeric_limits<float>::infinity(), 5.0f); }},
+        {"MoveTo::create",
+         [] {
+             return engine::MoveTo::create(-1.0f, {40, 0});
+         }},
+        {"MoveBy::create",
+         [] {
+             return engine::MoveBy::create(-0.5f, {40, 0});
+         }},
+        {"ScaleTo::create",
+         [] { return engine::ScaleTo::create(std::numeric_limits<float>::quiet_NaN(), 1.0f); }},
+        {"RotateBy::create",
+         [] { return engine::RotateBy::create(std::numeric_limits<float>::infinity(), 5.0f); }},
     };
     for (const auto& [factory, make] : cases) {
         SCOPED_TRACE(factory);

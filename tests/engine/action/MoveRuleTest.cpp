@@ -1,11 +1,11 @@
 // What a move does when code sets the position while it runs: MoveBy adds to
 // code's motion, MoveTo wins each frame.
 
-#include <gtest/gtest.h>
-
 #include "engine/action/MoveBy.h"
 #include "engine/action/MoveTo.h"
 #include "tests/engine/action/ActionTestScene.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,7 +1,5 @@
 // Repeat and RepeatForever: restarts, exact timing across runs, no drift.
 
-#include <gtest/gtest.h>
-
 #include "engine/action/CallFunc.h"
 #include "engine/action/FadeIn.h"
 #include "engine/action/FadeOut.h"
@@ -11,6 +9,8 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "tests/engine/action/ActionTestScene.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,7 +27,8 @@ TEST_F(RepeatTest, RepeatRunsItsActionNTimesRestartingItEachTime) {
     Node* node = addNode();
     int runs = 0;
     node->runAction(Repeat::create(
-        Sequence::create({MoveBy::create(0.25f, {10, 0}), engine::CallFunc::create([&runs] { ++runs; })}), 3));
+        Sequence::create({MoveBy::create(0.25f, {10, 0}), engine::CallFunc::create([&runs] { ++runs; })}),
+        3));
     frames(15);
     EXPECT_EQ(runs, 1);
     EXPECT_NEAR(node->getPositionX(), 10.0f, 1e-3f);
@@ -77,8 +78,8 @@ TEST_F(RepeatTest, RepeatForeverCarriesLeftoverTimeAcrossRunsWithoutDrift) {
 TEST_F(RepeatTest, AfterNRunsOfAMoveByTheNodeHasMovedExactlyNOffsets) {
     Node* node = addNode({3, 4});
     int runs = 0;
-    node->runAction(RepeatForever::create(
-        Sequence::create({MoveBy::create(0.25f, {1.5f, -2.0f}), engine::CallFunc::create([&runs] { ++runs; })})));
+    node->runAction(RepeatForever::create(Sequence::create(
+        {MoveBy::create(0.25f, {1.5f, -2.0f}), engine::CallFunc::create([&runs] { ++runs; })})));
     frames(1500);
     EXPECT_EQ(runs, 100);
     EXPECT_NEAR(node->getPositionX(), 3.0f + 150.0f, 1e-3f);

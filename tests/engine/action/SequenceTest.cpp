@@ -1,17 +1,16 @@
-#include "engine/action/Sequence.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/Hide.h"
 #include "engine/action/MoveBy.h"
 #include "engine/action/MoveTo.h"
+#include "engine/action/Sequence.h"
 #include "engine/action/Show.h"
 #include "tests/engine/action/ActionTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,14 +62,14 @@ TEST_F(SequenceTest, InstantPartsRunInTheFrameInWhichThePartBeforeThemEnds) {
     int frame = 0;
     auto note = [&](const char* what) {
         return CallFunc::create([&journal, &frame, node, what] {
-            journal.push_back(std::string(what) + "@" + std::to_string(frame) + " x=" +
-                              std::to_string(static_cast<int>(node->getPositionX())) +
+            journal.push_back(std::string(what) + "@" + std::to_string(frame) +
+                              " x=" + std::to_string(static_cast<int>(node->getPositionX())) +
                               (node->isVisible() ? "" : " hidden"));
         });
     };
-    node->runAction(Sequence::create({note("a"), DelayTime::create(0.5f), note("b"), engine::Hide::create(),
-                                      note("c"), MoveBy::create(0.5f, {60, 0}), engine::Show::create(),
-                                      note("d")}));
+    node->runAction(
+        Sequence::create({note("a"), DelayTime::create(0.5f), note("b"), engine::Hide::create(), note("c"),
+                          MoveBy::create(0.5f, {60, 0}), engine::Show::create(), note("d")}));
     for (frame = 1; frame <= 61; ++frame) {
         frames(1);
     }
@@ -93,8 +92,8 @@ TEST_F(SequenceTest, NullPartsAreSkippedAndAnEmptySequenceEndsOnItsFirstStep) {
 
 TEST_F(SequenceTest, ReverseRunsThePartsBackwardsAndLeavesOutThoseWithoutAReverse) {
     Node* node = addNode({30, 30});
-    auto* forth = Sequence::create({MoveBy::create(0.5f, {30, 0}), engine::MoveTo::create(0.1f, {0, 0}),
-                                    MoveBy::create(0.5f, {0, 30})});
+    auto* forth = Sequence::create(
+        {MoveBy::create(0.5f, {30, 0}), engine::MoveTo::create(0.1f, {0, 0}), MoveBy::create(0.5f, {0, 30})});
     engine::Sequence* back = forth->reverse();
     EXPECT_TRUE(logged("Sequence::reverse: part 1 has no reverse"));
     ASSERT_EQ(back->getActionCount(), 2u);

@@ -1,12 +1,11 @@
-#include "engine/action/Spawn.h"
-
-#include <gtest/gtest.h>
-
 #include "engine/action/CallFunc.h"
 #include "engine/action/FadeOut.h"
 #include "engine/action/MoveBy.h"
 #include "engine/action/RotateBy.h"
+#include "engine/action/Spawn.h"
 #include "tests/engine/action/ActionTestScene.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +42,8 @@ TEST_F(SpawnTest, PartsRunTogetherAndTheSpawnEndsWithItsLongestPart) {
 TEST_F(SpawnTest, ReverseDelaysTheShorterPartsSoThatAllEndTogether) {
     Node* node = addNode({60, 0});
     node->setRotation(90.0f);
-    auto* forth = Spawn::create({engine::MoveBy::create(1.0f, {60, 0}), engine::RotateBy::create(0.5f, 90.0f)});
+    auto* forth =
+        Spawn::create({engine::MoveBy::create(1.0f, {60, 0}), engine::RotateBy::create(0.5f, 90.0f)});
     node->runAction(forth->reverse());
     frames(30);
     EXPECT_NEAR(node->getPositionX(), 30.0f, 1e-3f);

@@ -91,7 +91,7 @@ protected:
 
 // --- order -------------------------------------------------------------------
 
-struct NodeSpec {
+struct NodeEntry {
     const char* name;
     const char* parent;  // "" for the scene
     int z;
@@ -99,7 +99,7 @@ struct NodeSpec {
 
 struct OrderCase {
     const char* title;
-    std::vector<NodeSpec> nodes;
+    std::vector<NodeEntry> nodes;
     Journal expected;
 };
 
@@ -107,10 +107,10 @@ class SceneGraphOrder : public EventDispatcherTest, public ::testing::WithParamI
 
 TEST_P(SceneGraphOrder, NodeDrawnOnTopIsAskedFirst) {
     std::map<std::string, Node*> byName{{"", scene_}};
-    for (const NodeSpec& spec : GetParam().nodes) {
-        ASSERT_TRUE(byName.contains(spec.parent)) << spec.parent;
-        Node* node = addNode(spec.name, byName[spec.parent], spec.z);
-        byName[spec.name] = node;
+    for (const NodeEntry& entry : GetParam().nodes) {
+        ASSERT_TRUE(byName.contains(entry.parent)) << entry.parent;
+        Node* node = addNode(entry.name, byName[entry.parent], entry.z);
+        byName[entry.name] = node;
         listenOn(node);
     }
     dispatcher().handleTouchBegan(0, 1.0f, 1.0f);

@@ -1,10 +1,9 @@
-#include "engine/ui/ImageView.h"
-
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/res/TextureCache.h"
+#include "engine/ui/ImageView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "engine/ui/ListView.h"
-
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -7,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/ui/ListView.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +123,8 @@ TEST_F(ListViewTest, ItemsGoLeftToRightWithTheirMarginsAndTheItemMargin) {
     Widget* a = pushItem({40, 20}, Margin(10, 8, 0, 0));
     Widget* b = pushItem({60, 30}, Margin(4, 0, 6, 0));
     Widget* c = pushItem({50, 40}, Margin(0, 0, 0, 3));
-    c->setLayoutParameter(LinearLayoutParameter(Margin(0, 0, 0, 3),
-                                                LinearLayoutParameter::LinearGravity::BOTTOM));
+    c->setLayoutParameter(
+        LinearLayoutParameter(Margin(0, 0, 0, 3), LinearLayoutParameter::LinearGravity::BOTTOM));
     Widget* d = pushItem({20, 10}, Margin(2, 1, 0, 0), Vec2::ANCHOR_BOTTOM_LEFT);
     list_->forceDoLayout();
 
@@ -135,10 +134,10 @@ TEST_F(ListViewTest, ItemsGoLeftToRightWithTheirMarginsAndTheItemMargin) {
     };
     // Left edges: a 10, b 10+40+5+4 = 59, c 59+60+6+5 = 130, d 130+50+5+2 = 187.
     const Expected expected[] = {
-        {a, {30, 100 - 8 - 20 + 10}},   // centred, hanging 8 below the top
+        {a, {30, 100 - 8 - 20 + 10}},  // centred, hanging 8 below the top
         {b, {89, 100 - 0 - 30 + 15}},
-        {c, {155, 3 + 20}},             // its own gravity: on the bottom, 3 above it
-        {d, {187, 100 - 1 - 10}},       // anchored bottom-left: placed by that corner
+        {c, {155, 3 + 20}},        // its own gravity: on the bottom, 3 above it
+        {d, {187, 100 - 1 - 10}},  // anchored bottom-left: placed by that corner
     };
     for (const Expected& e : expected) {
         EXPECT_EQ(e.item->getPosition(), e.position) << "item " << list_->getIndex(e.item);
@@ -314,7 +313,7 @@ TEST_F(ListViewTest, DraggingToAnEndStopsThereAndSaysSo) {
     up(start + Vec2(-150, 0));
     EXPECT_FLOAT_EQ(innerX(), -340);
     EXPECT_EQ(scrolls_, (std::vector<ScrollEvent>{ScrollEvent::SCROLLING, ScrollEvent::SCROLLING,
-                                                   ScrollEvent::SCROLL_TO_RIGHT}));
+                                                  ScrollEvent::SCROLL_TO_RIGHT}));
 
     scrolls_.clear();
     drag(start, 400);
@@ -421,7 +420,8 @@ TEST_F(ListViewTest, OnlyTouchesThatBeginOnTheShownListAreClaimed) {
         {"on an item in the list", [] {}, [this] { return centreOf(5); }, true},
         {"on an item scrolled out of the list", [] {}, [this] { return centreOf(1); }, false},
         {"beside the list", [] {}, [] { return Vec2(90, 250); }, false},
-        {"on a hidden ancestor", [this] { layer_->setVisible(false); }, [this] { return centreOf(5); }, false},
+        {"on a hidden ancestor", [this] { layer_->setVisible(false); }, [this] { return centreOf(5); },
+         false},
         {"touch disabled", [this] { list_->setTouchEnabled(false); }, [this] { return centreOf(5); }, false},
     };
     for (const Case& c : cases) {

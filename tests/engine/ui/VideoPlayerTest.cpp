@@ -71,8 +71,8 @@ TEST_F(VideoPlayerTest, EachOperationMakesItsHostCall) {
     };
     const std::vector<Case> cases = {
         {"play", [](VideoPlayer* w) { w->play(); }, "startVideo", "(I)V", {I(0)}},
-        {"pause", [](VideoPlayer* w) { w->pause(); }, "pauseVideo", "(I)V", {I(0)}},
-        {"resume", [](VideoPlayer* w) { w->resume(); }, "resumeVideo", "(I)V", {I(0)}},
+        {"pause", [](VideoPlayer* w) { w->pauseVideo(); }, "pauseVideo", "(I)V", {I(0)}},
+        {"resume", [](VideoPlayer* w) { w->resumeVideo(); }, "resumeVideo", "(I)V", {I(0)}},
         {"stop", [](VideoPlayer* w) { w->stop(); }, "stopVideo", "(I)V", {I(0)}},
         {"seek", [](VideoPlayer* w) { w->seekTo(14.6f); }, "seekVideoTo", "(II)V", {I(0), I(14600)}},
         {"seek before the start",
@@ -159,8 +159,8 @@ TEST_F(VideoPlayerTest, CallsThatNeedAFileDoNothingBeforeOne) {
     VideoPlayer* widget = VideoPlayer::create();
     fake_.clearCalls();
     widget->play();
-    widget->pause();
-    widget->resume();
+    widget->pauseVideo();
+    widget->resumeVideo();
     widget->stop();
     widget->seekTo(3.0f);
     widget->seekToOnExternalEvent(3.0f);

@@ -1,8 +1,7 @@
-#include "engine/ui/Widget.h"
-
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +41,7 @@ TEST_F(WidgetTest, HitTestUsesTheContentRectangleInTheWidgetsOwnSpace) {
     widget->setPosition(50, 30);
     parent->addChild(widget);
 
+    // clang-format off
     const HitCase cases[] = {
         {"centre", {200, 110}, true},
         {"bottom-left corner", {160, 90}, true},
@@ -50,6 +50,7 @@ TEST_F(WidgetTest, HitTestUsesTheContentRectangleInTheWidgetsOwnSpace) {
         {"above it", {200, 131}, false},
         {"where the unscaled rectangle would be", {130, 70}, false},
     };
+    // clang-format on
     for (const HitCase& c : cases) {
         EXPECT_EQ(widget->hitTest(c.world), c.hit) << c.name;
     }

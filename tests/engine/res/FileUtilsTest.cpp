@@ -1,0 +1,84 @@
+#include "engine/res/FileUtils.h"
+#include "tests/engine/res/ResTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::FileUtils;
+using restest::ScratchDir;
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void TearDown() override { restest::resetResources(); }
+    FileUtils& files = *FileUtils::getInstance();
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderBeforeTheResourceRoot) {
+    ScratchDir external, packaged;
+    external.write("both.png", "external");
+    packaged.write("both.png", "packaged");
+    packaged.write("fonts/only-packaged.ttf", "font");
+
+    files.setSearchPaths({"", external.path()});  // an empty entry (no external storage) is skipped
+    files.setDefaultResourceRootPath(packaged.path());
+
+    EXPECT_EQ(files.fullPathForFilename("both.png"), external.file("both.png"));
+    EXPECT_EQ(files.getStringFromFile("both.png"), "external");
+    EXPECT_EQ(files.fullPathForFilename("fonts/only-packaged.ttf"), packaged.file("fonts/only-packaged.ttf"));
+
+    files.addSearchPath(packaged.path(), /*front=*/true);
+    EXPECT_EQ(files.getStringFromFile("both.png"), "packaged");
+}
+
+TEST_F(FileUtilsTest, AbsolutePathsAreTakenAsTheyAreAndDirectoriesNeverMatch) {
+    ScratchDir first, second;
+    std::string absolute = first.write("a.plist", "x");
+    std::filesystem::create_directories(first.file("pic.png"));  // a directory named like a file
+    second.write("pic.png", "real");
+    files.setSearchPaths({first.path(), second.path()});
+
+    EXPECT_EQ(files.fullPathForFilename(absolute), absolute);
+    EXPECT_EQ(files.fullPathForFilename(second.file("gone.png")), "");
+    EXPECT_EQ(files.fullPathForFilename("pic.png"), second.file("pic.png"));
+}
+
+TEST_F(FileUtilsTest, AMissIsNotRememberedAndLogsNothing) {
+    ScratchDir dir;
+    files.setSearchPaths({dir.path()});
+    restest::LogCapture logs;
+
+    EXPECT_EQ(files.fullPathForFilename("later.png"), "");
+    EXPECT_FALSE(files.isFileExist("later.png"));
+    EXPECT_TRUE(files.getDataFromFile("later.png").empty());
+    EXPECT_TRUE(logs.lines.empty());
+
+    dir.write("later.png", "arrived");
+    EXPECT_TRUE(files.isFileExist("later.png"));
+    EXPECT_EQ(files.getStringFromFile("later.png"), "arrived");
+}
+
+TEST_F(FileUtilsTest, ReadsBinaryDataWholeAndRefusesHugeFiles) {
+    ScratchDir dir;
+    std::string binary("\x00\x01\xff\x00z", 5);
+    std::string path = dir.write("blob.bin", binary);
+    std::vector<std::uint8_t> data = files.getDataFromFile(path);
+    EXPECT_EQ(std::string(data.begin(), data.end()), binary);
+
+    std::string huge = dir.file("huge.bin");
+    { std::ofstream(huge, std::ios::binary).put('x'); }
+    std::filesystem::resize_file(huge, FileUtils::MAX_FILE_SIZE + 1);  // sparse: no disk used
+    restest::LogCapture logs;
+    EXPECT_TRUE(files.getDataFromFile(huge).empty());
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_NE(logs.lines[0].find("huge.bin"), std::string::npos);
+}
+
+TEST_F(FileUtilsTest, WritablePathEndsWithASlash) {
+    files.setWritablePath("/tmp/episode-writable");
+    EXPECT_EQ(files.getWritablePath(), "/tmp/episode-writable/");
+    files.setWritablePath("");
+    EXPECT_EQ(files.getWritablePath(), std::filesystem::current_path().string() + "/");
+}
+
+}  // namespace
