@@ -13,6 +13,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -167,7 +168,9 @@ inline void putLE32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_
 
 inline std::vector<std::uint8_t> pvrV2(std::uint32_t width, std::uint32_t height, std::uint32_t flags,
                                        const std::vector<std::uint8_t>& pixels) {
-    std::vector<std::uint8_t> out(52, 0);
+    // Sized once up front: growing the header with insert trips a false
+    // -Warray-bounds in optimised builds.
+    std::vector<std::uint8_t> out(52 + pixels.size(), 0);
     putLE32(out, 0, 52);
     putLE32(out, 4, height);
     putLE32(out, 8, width);
@@ -176,7 +179,7 @@ inline std::vector<std::uint8_t> pvrV2(std::uint32_t width, std::uint32_t height
     putLE32(out, 20, static_cast<std::uint32_t>(pixels.size()));
     std::memcpy(out.data() + 44, "PVR!", 4);
     putLE32(out, 48, 1);
-    out.insert(out.end(), pixels.begin(), pixels.end());
+    std::copy(pixels.begin(), pixels.end(), out.begin() + 52);
     return out;
 }
 
@@ -185,7 +188,7 @@ inline std::vector<std::uint8_t> pvrV3(std::uint32_t width, std::uint32_t height
                                        const std::uint8_t (&format)[8],
                                        const std::vector<std::uint8_t>& pixels,
                                        const std::vector<std::uint8_t>& metadata = {}) {
-    std::vector<std::uint8_t> out(52, 0);
+    std::vector<std::uint8_t> out(52 + metadata.size() + pixels.size(), 0);
     putLE32(out, 0, 0x03525650);
     std::memcpy(out.data() + 8, format, 8);
     putLE32(out, 24, height);
@@ -195,8 +198,8 @@ inline std::vector<std::uint8_t> pvrV3(std::uint32_t width, std::uint32_t height
     putLE32(out, 40, 1);
     putLE32(out, 44, 1);
     putLE32(out, 48, static_cast<std::uint32_t>(metadata.size()));
-    out.insert(out.end(), metadata.begin(), metadata.end());
-    out.insert(out.end(), pixels.begin(), pixels.end());
+    std::copy(metadata.begin(), metadata.end(), out.begin() + 52);
+    std::copy(pixels.begin(), pixels.end(), out.begin() + 52 + static_cast<std::ptrdiff_t>(metadata.size()));
     return out;
 }
 
