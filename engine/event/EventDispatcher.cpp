@@ -25,6 +25,12 @@
 namespace engine {
 
 namespace {
+// Process-wide, so it outlives the director's dispatcher across a reset.
+EventDispatcher::CustomEventObserver& customEventObserver() {
+    static EventDispatcher::CustomEventObserver observer;
+    return observer;
+}
+
 
 // Touch, keyboard and acceleration listeners share one ordering rule and each
 // has its own cached order; custom listeners are kept per name instead.
@@ -668,6 +674,12 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
     });
 }
 
+EventDispatcher::CustomEventObserver EventDispatcher::setCustomEventObserver(CustomEventObserver observer) {
+    CustomEventObserver previous = std::move(customEventObserver());
+    customEventObserver() = std::move(observer);
+    return previous;
+}
+
 void EventDispatcher::dispatchEvent(Event* event) {
     if (event == nullptr) {
         log("EventDispatcher::dispatchEvent: event is null; nothing dispatched");
@@ -690,7 +702,11 @@ void EventDispatcher::dispatchEvent(Event* event) {
             return;
         case Event::Type::CUSTOM:
             if (enabled_) {
-                impl_->dispatchCustom(*static_cast<EventCustom*>(event));
+                auto* custom = static_cast<EventCustom*>(event);
+                if (customEventObserver()) {
+                    customEventObserver()(custom->getEventName(), custom->getUserData());
+                }
+                impl_->dispatchCustom(*custom);
             }
             return;
     }

@@ -62,6 +62,12 @@ public:
     void markSceneGraphDirty() { sceneGraphDirty_ = true; }
 
     void dispatchEvent(Event* event);
+
+    // Told of every custom event before its listeners run (run traces).
+    // Process-wide: it stays installed across a director reset. Returns the
+    // observer installed before.
+    using CustomEventObserver = std::function<void(const std::string& name, const std::string* userData)>;
+    static CustomEventObserver setCustomEventObserver(CustomEventObserver observer);
     // Synchronous; `userData` absent means the event carries nothing.
     void dispatchCustomEvent(const std::string& eventName,
                              const std::optional<std::string>& userData = std::nullopt);

@@ -486,6 +486,20 @@ TEST_F(EventDispatcherTest, CustomEventsReachTheirNameInOrderOfAdditionWithOrWit
                               "minus playHead_event false 'false'", "exit exit_Game <none> ''"}));
 }
 
+TEST_F(EventDispatcherTest, TheCustomEventObserverHearsEveryEventBeforeItsListenersAndSurvivesAReset) {
+    Journal heard;
+    auto previous = EventDispatcher::setCustomEventObserver([&heard](const std::string& name, const std::string* data) {
+        heard.push_back("observed " + name + " " + (data != nullptr ? *data : "<none>"));
+    });
+    dispatcher().addCustomEventListener("exit_Game", [&heard](EventCustom*) { heard.push_back("listener"); });
+    dispatcher().dispatchCustomEvent("exit_Game");
+    engine::Director::resetInstance();
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("firstTimeLaunch",
+                                                                               std::string("true"));
+    EventDispatcher::setCustomEventObserver(std::move(previous));
+    EXPECT_EQ(heard, (Journal{"observed exit_Game <none>", "listener", "observed firstTimeLaunch true"}));
+}
+
 TEST_F(EventDispatcherTest, ADisabledDispatcherDeliversNothingAndForgetsEndedTouches) {
     listenOn(addNode("n", nullptr, 0), true);
     int custom = 0;

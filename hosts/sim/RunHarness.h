@@ -1,0 +1,136 @@
+#pragma once
+// The run harness: one simulated device running the app headless, for tests
+// and the player. It owns the simulated host and the virtual clock, installs
+// the host runtime, a silent sound backend that knows real sound lengths and
+// the observers that feed the trace, and drives the app as the platform
+// does: launch (the delegate's launch occasion), frames of 1/60 s (host tick,
+// then one director frame), touches, keys, tilts, the host's notifications,
+// background and foreground (the delegate's other two occasions) and process
+// death, after which a later launch starts a fresh engine on the same files.
+//
+// Constructing a harness is starting a fresh process: the director, sound
+// engine, caches and store are reset. Destroying it ends that process the
+// same way and puts back what it replaced. One harness at a time.
+//
+// The run's files live in a fresh directory (storage for the host, data for
+// the app's store) unless the settings name them; nothing is written to the
+// asset pack.
+
+#include "engine/event/EventKeyboard.h"
+#include "engine/res/MissingResources.h"
+#include "hosts/sim/SimHost.h"
+#include "hosts/sim/SimSettings.h"
+#include "hosts/sim/TraceWriter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class ApplicationDelegate;
+class HostRuntime;
+class RecordingAudioBackend;
+class VirtualClock;
+}  // namespace engine
+
+class RunHarness {
+public:
+    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+    // The one finger the harness touches with.
+    static constexpr int TOUCH_ID = 0;
+
+    explicit RunHarness(SimSettings settings = {});
+    RunHarness(const RunHarness&) = delete;
+    RunHarness& operator=(const RunHarness&) = delete;
+    ~RunHarness();
+
+    [[nodiscard]] SimHost& host() { return host_; }
+    [[nodiscard]] SimSettings& settings() { return host_.settings(); }
+    [[nodiscard]] TraceWriter& trace() { return trace_; }
+    [[nodiscard]] engine::RecordingAudioBackend& audio() { return *audio_; }
+    [[nodiscard]] const std::string& storageDirectory() const { return host_.settings().storageDirectory; }
+    [[nodiscard]] const std::string& dataDirectory() const { return host_.settings().dataDirectory; }
+
+    // --- the process -----------------------------------------------------
+    // Sets the window to the screen setting, the search path (storage first,
+    // then the asset pack) and the store's directory, then runs the
+    // delegate's launch. `app` must stay alive until `kill()` or the end of
+    // the harness. False when the delegate refuses, or when already running.
+    bool launch(engine::ApplicationDelegate& app);
+    // The delegate's background occasion; a device with a dying video view
+    // loses it now.
+    void background();
+    // The delegate's foreground occasion.
+    void foreground();
+    // Process death: the delegate hears nothing; the engine, the app's
+    // singletons (through the death hook) and the host's process state are
+    // dropped; the storage and the store file stay.
+    void kill();
+    // Drops the app's own singletons at process death, and again when the
+    // harness ends; set by whoever knows them. What it touches must outlive
+    // the harness.
+    void setProcessDeathHook(std::function<void()> hook) { deathHook_ = std::move(hook); }
+    [[nodiscard]] bool isLaunched() const { return app_ != nullptr; }
+    [[nodiscard]] bool isInBackground() const { return inBackground_; }
+
+    // --- time ------------------------------------------------------------
+    void stepFrames(int count);
+    void runFor(double seconds);
+    // Steps until `done` answers true (checked before each frame) or
+    // `timeoutSeconds` have passed; answers whether it came true.
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
+    [[nodiscard]] double time() const;
+    [[nodiscard]] unsigned long frame() const { return frame_; }
+
+    // --- input: screen points, origin at the bottom left -------------------
+    void touchDown(float x, float y);
+    void touchMove(float x, float y);
+    void touchUp(float x, float y);
+    // Down, one frame, up.
+    void tap(float x, float y);
+    // Down at the start, a move every frame for `seconds`, up at the end.
+    void drag(float x1, float y1, float x2, float y2, double seconds);
+    void back();
+    void menu();
+    // One accelerometer sample in g; heard only while the app has it on.
+    void tilt(double x, double y, double z);
+
+    // --- the host's notifications ---------------------------------------
+    void headset(bool plugged) { host_.headsetPlugged(plugged); }
+    void focus(bool hasFocus) { host_.windowFocusChanged(hasFocus); }
+    void resetState() { host_.resetActivityState(); }
+    void exitConfirmed() { host_.exitConfirmed(); }
+    bool speak() { return host_.voice().speak(); }
+    void speechBegin(bool flag) { host_.voice().speechBegin(flag); }
+    void speechEnd(bool flag) { host_.voice().speechEnd(flag); }
+    void voiceDetected() { host_.voice().voiceDetected(); }
+    void leaveFullScreen(int index) { host_.video().leaveFullScreen(index); }
+    // A raw video event through the native, as a faulty host might send it.
+    void videoEvent(int index, int event) { host_.postVideoEvent(index, event); }
+
+private:
+    static SimSettings withRunDirectories(SimSettings settings, std::string& createdRoot);
+    void stepOne();
+    void dispatchKey(engine::EventKeyboard::KeyCode key);
+    // Drops the engine's process-wide state (the director, sound, caches,
+    // store) without a sound of it reaching the host or the trace.
+    void endProcess();
+    void installClock();
+    [[nodiscard]] std::string soundName(const std::string& path) const;
+
+    std::string runRoot_;
+    SimHost host_;
+    TraceWriter trace_;
+    std::shared_ptr<engine::RecordingAudioBackend> audio_;
+    std::shared_ptr<engine::VirtualClock> clock_;
+    engine::HostRuntime* previousRuntime_ = nullptr;
+    engine::MissingResources::Observer previousMissingObserver_;
+    std::string previousStoreDirectory_;
+    std::function<void()> deathHook_;
+    engine::ApplicationDelegate* app_ = nullptr;
+    bool inBackground_ = false;
+    bool touching_ = false;
+    // While set, what the engine does reaches neither host calls nor trace.
+    bool quiet_ = false;
+    unsigned long frame_ = 0;
+};

@@ -1,0 +1,198 @@
+#include "SimTestSupport.h"
+#include "engine/app/Clock.h"
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/event/Accelerometer.h"
+#include "engine/event/EventAcceleration.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerAcceleration.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/event/Touch.h"
+#include "engine/res/FileUtils.h"
+#include "engine/sched/Scheduler.h"
+#include "engine/store/UserDefault.h"
+#include "hosts/sim/FixtureWriter.h"
+#include "hosts/sim/RunHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(RunHarnessTest, LaunchSetsTheScreenSearchPathAndStoreAsThePlatformDoes) {
+    simtest::ScratchDirectory pack;
+    SimSettings settings;
+    settings.screenWidth = 1024;
+    settings.screenHeight = 768;
+    settings.assetPackDirectory = pack.path();
+    simtest::TestApp app;
+    RunHarness harness(settings);
+    ASSERT_TRUE(harness.launch(app));
+    EXPECT_EQ(app.launches, 1);
+    EXPECT_FALSE(harness.launch(app));
+
+    engine::Director* director = engine::Director::getInstance();
+    EXPECT_EQ(director->getFrameSize().width, 1024.0f);
+    EXPECT_EQ(director->getFrameSize().height, 768.0f);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    EXPECT_EQ(files->getSearchPaths(), std::vector<std::string>{harness.storageDirectory()});
+    EXPECT_EQ(files->getDefaultResourceRootPath(), pack.path());
+    EXPECT_EQ(engine::UserDefault::getStorageDirectory(), harness.dataDirectory());
+    EXPECT_TRUE(std::filesystem::is_directory(harness.storageDirectory()));
+    EXPECT_NE(harness.storageDirectory(), harness.dataDirectory());
+}
+
+TEST(RunHarnessTest, EachHarnessHasAFreshRunDirectoryThatGoesWithIt) {
+    std::string first;
+    {
+        RunHarness harness;
+        first = harness.storageDirectory();
+        ASSERT_FALSE(first.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(first));
+    simtest::ScratchDirectory named;
+    SimSettings settings;
+    settings.storageDirectory = named.file("sdcard");
+    {
+        RunHarness harness(settings);
+        EXPECT_EQ(harness.storageDirectory(), named.file("sdcard"));
+        EXPECT_EQ(harness.dataDirectory(), named.file("sdcard"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(named.file("sdcard")));
+}
+
+TEST(RunHarnessTest, FramesStepTheVirtualClockAndStopWhileTheAppDoesNotAnimate) {
+    simtest::TestApp app;
+    int updates = 0;
+    RunHarness harness;
+    app.onLaunch = [&] {
+        engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+            app.scene, [&](float) { ++updates; }, 0, false);
+    };
+    ASSERT_TRUE(harness.launch(app));
+    harness.runFor(1.0);
+    EXPECT_EQ(harness.frame(), 60u);
+    EXPECT_DOUBLE_EQ(harness.time(), 1.0);
+    EXPECT_EQ(updates, 60);
+    EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getClock().now(), 1.0);
+
+    harness.background();
+    harness.stepFrames(30);
+    EXPECT_EQ(updates, 60);
+    EXPECT_DOUBLE_EQ(harness.host().now(), 1.5) << "the device's time goes on in the background";
+    harness.foreground();
+    harness.stepFrames(30);
+    EXPECT_EQ(updates, 90);
+    EXPECT_EQ(app.backgrounds, 1);
+    EXPECT_EQ(app.foregrounds, 1);
+
+    int checks = 0;
+    EXPECT_TRUE(harness.runUntil([&] { return ++checks == 5; }, 1.0));
+    EXPECT_EQ(harness.frame(), 124u);
+    EXPECT_FALSE(harness.runUntil([] { return false; }, 0.5));
+    EXPECT_EQ(harness.frame(), 154u);
+}
+
+TEST(RunHarnessTest, SoundsEndAfterTheLengthInTheirOwnHeaderInAndOutOfTheBackground) {
+    simtest::TestApp app;
+    RunHarness harness;
+    ASSERT_TRUE(FixtureWriter::writeWav(harness.storageDirectory() + "/line.wav", 0.5));
+    ASSERT_TRUE(harness.launch(app));
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    const int first = audio->playEffect("line.wav");
+    harness.stepFrames(28);
+    EXPECT_TRUE(audio->isEffectPlaying(first));
+    harness.stepFrames(4);
+    EXPECT_FALSE(audio->isEffectPlaying(first));
+
+    const int second = audio->playEffect("line.wav");
+    harness.background();
+    harness.stepFrames(28);
+    EXPECT_TRUE(audio->isEffectPlaying(second));
+    harness.stepFrames(4);
+    EXPECT_FALSE(audio->isEffectPlaying(second));
+}
+
+TEST(RunHarnessTest, ProcessDeathKeepsTheStoreFileAndRelaunchesAFreshEngine) {
+    simtest::TestApp app;
+    int deaths = 0;
+    RunHarness harness;
+    app.onLaunch = [] {
+        engine::UserDefault* store = engine::UserDefault::getInstance();
+        store->setIntegerForKey("launches", store->getIntegerForKey("launches", 0) + 1);
+    };
+    harness.setProcessDeathHook([&] { ++deaths; });
+    ASSERT_TRUE(harness.launch(app));
+    harness.stepFrames(5);
+    harness.background();
+    harness.kill();
+
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(app.foregrounds, 0);
+    EXPECT_FALSE(harness.isLaunched());
+    EXPECT_TRUE(std::filesystem::exists(harness.dataDirectory() + "/UserDefault.xml"));
+    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), app.scene);
+
+    ASSERT_TRUE(harness.launch(app));
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("launches", 0), 2);
+    harness.stepFrames(1);
+    EXPECT_EQ(harness.frame(), 6u) << "a run's frames go on across a relaunch";
+    const std::vector<TraceRecord> store = harness.trace().recordsOf("store");
+    ASSERT_EQ(store.size(), 2u);
+    EXPECT_EQ(store[1].field("value")->textOr(""), "2");
+}
+
+TEST(RunHarnessTest, TouchesKeysAndTiltsReachTheAppsListeners) {
+    simtest::TestApp app;
+    std::vector<std::string> heard;
+    RunHarness harness;
+    app.onLaunch = [&] {
+        engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        auto* touches = engine::EventListenerTouchOneByOne::create();
+        const auto at = [](engine::Touch* touch) {
+            return std::to_string(static_cast<int>(touch->getLocation().x)) + "," +
+                   std::to_string(static_cast<int>(touch->getLocation().y));
+        };
+        touches->onTouchBegan = [&heard, at](engine::Touch* touch, engine::Event*) {
+            heard.push_back("began " + at(touch));
+            return true;
+        };
+        touches->onTouchMoved = [&heard, at](engine::Touch* touch, engine::Event*) {
+            heard.push_back("moved " + at(touch));
+        };
+        touches->onTouchEnded = [&heard, at](engine::Touch* touch, engine::Event*) {
+            heard.push_back("ended " + at(touch));
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(touches, app.scene);
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [&heard](engine::EventKeyboard::KeyCode key, engine::Event*) {
+            heard.push_back(key == engine::EventKeyboard::KeyCode::KEY_BACK ? "back" : "menu");
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(keys, app.scene);
+        auto* tilts =
+            engine::EventListenerAcceleration::create([&heard](engine::Acceleration* sample, engine::Event*) {
+                heard.push_back("tilt " + std::to_string(static_cast<int>(sample->x * 10)));
+            });
+        dispatcher->addEventListenerWithSceneGraphPriority(tilts, app.scene);
+    };
+    ASSERT_TRUE(harness.launch(app));
+
+    harness.tap(100, 200);
+    harness.drag(0, 0, 30, 60, 3.0 / 60.0);
+    harness.back();
+    harness.menu();
+    harness.tilt(0.5, 0, -1);  // the app has not switched the sensor on
+    engine::Accelerometer::getInstance()->setEnabled(true);
+    harness.tilt(0.5, 0, -1);
+    harness.touchUp(1, 1);  // no finger down: ignored
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 100,200", "ended 100,200", "began 0,0", "moved 10,20",
+                                               "moved 20,40", "moved 30,60", "ended 30,60", "back", "menu",
+                                               "tilt 5"}));
+}
+
+}  // namespace
