@@ -1,7 +1,6 @@
 #include "engine/core/ParticleSystem.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -54,51 +53,6 @@ bool isTiff(const std::vector<std::uint8_t>& data) {
                                 (data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0));
 }
 
-// A zlib stream of unknown inflated size, grown step by step up to the limit.
-bool inflateZlib(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, std::string& error) {
-    if (in.size() > UINT_MAX) {
-        error = "the zlib stream is too large";
-        return false;
-    }
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        error = "zlib could not start";
-        return false;
-    }
-    stream.next_in = const_cast<Bytef*>(in.data());
-    stream.avail_in = static_cast<uInt>(in.size());
-    out.resize(std::min(std::max<std::size_t>(in.size() * 4, 4096), kMaxEmbeddedPicture));
-    bool ok = false;
-    for (;;) {
-        std::size_t produced = stream.total_out;
-        if (produced == out.size()) {
-            if (out.size() >= kMaxEmbeddedPicture) {
-                error = "the zlib stream inflates to more than " + std::to_string(kMaxEmbeddedPicture) + " bytes";
-                break;
-            }
-            out.resize(std::min(out.size() * 2, kMaxEmbeddedPicture));
-        }
-        stream.next_out = out.data() + produced;
-        stream.avail_out = static_cast<uInt>(out.size() - produced);
-        int result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_STREAM_END) {
-            out.resize(stream.total_out);
-            ok = true;
-            break;
-        }
-        if (result == Z_OK || (result == Z_BUF_ERROR && stream.avail_out == 0)) {
-            continue;
-        }
-        error = result == Z_BUF_ERROR ? "the zlib stream ends early"
-                                      : (stream.msg != nullptr ? stream.msg : "zlib error " + std::to_string(result));
-        break;
-    }
-    inflateEnd(&stream);
-    if (!ok) {
-        out.clear();
-    }
-    return ok;
-}
 
 }  // namespace
 
@@ -240,7 +194,7 @@ Texture2D* ParticleSystem::decodeEmbeddedTexture(const std::string& base64, cons
             return nullptr;
         }
     } else if (isZlib(*decoded)) {
-        if (!inflateZlib(*decoded, picture, error)) {
+        if (!CompressedData::inflateZlib(decoded->data(), decoded->size(), picture, error, kMaxEmbeddedPicture)) {
             problem = "cannot be inflated (" + error + ")";
             return nullptr;
         }

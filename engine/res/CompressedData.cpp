@@ -200,4 +200,14 @@ bool CompressedData::inflateGzip(const std::uint8_t* data, std::size_t size, std
     return inflateStream(data, size, 16 + MAX_WBITS, 0, hint, limit, prefix, out, error);
 }
 
+bool CompressedData::inflateZlib(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out,
+                                 std::string& error, std::size_t limit) {
+    if (data == nullptr || size < 2) {
+        error = "no zlib stream";
+        return false;
+    }
+    limit = std::min(limit, plausibleLimit(size));
+    return inflateStream(data, size, MAX_WBITS, 0, size * 4, limit, 0, out, error);
+}
+
 }  // namespace engine
