@@ -1,4 +1,5 @@
 #include "engine/base/Ref.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,7 @@ private:
     int* destroyed_;
 };
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(std::move(previous)); }
-};
+using testsupport::LogCapture;
 
 TEST(RefTest, LastReleaseDeletesAndRetainKeepsAlive) {
     int destroyed = 0;

@@ -1,4 +1,5 @@
 #include "engine/core/DrawNode.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,7 @@ using engine::DrawNode;
 using engine::Vec2;
 using Kind = engine::DrawNode::Primitive::Kind;
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(std::move(previous)); }
-};
+using testsupport::LogCapture;
 
 class DrawNodeTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "engine/core/Label.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,7 @@ const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 float em(float units, float size) { return units * size / 2048.0f; }
 float lineHeight(float size) { return em(1901.0f + 483.0f, size); }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(std::move(previous)); }
-};
+using testsupport::LogCapture;
 
 class LabelTest : public ::testing::Test {
 protected:

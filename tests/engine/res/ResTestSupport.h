@@ -4,6 +4,7 @@
 // knows.
 
 #include "engine/base/AutoreleasePool.h"
+#include "tests/support/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/MissingResources.h"
@@ -32,16 +33,7 @@ inline std::string realAssets() {
 inline std::string realSheets() { return realAssets() + "/sheets"; }
 inline std::string realTextures() { return realAssets() + "/textures"; }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(std::move(previous)); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-};
+using testsupport::LogCapture;
 
 struct MissingCapture {
     std::vector<std::pair<engine::MissingResources::Kind, std::string>> reports;

@@ -1,4 +1,5 @@
 #include "engine/sched/Scheduler.h"
+#include "tests/support/LogCapture.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -19,14 +20,7 @@ using engine::Scheduler;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr unsigned int kForever = Scheduler::REPEAT_FOREVER;
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::LogSink previous;
-    LogCapture() {
-        previous = engine::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(std::move(previous)); }
-};
+using testsupport::LogCapture;
 
 struct Call {
     int frame;
