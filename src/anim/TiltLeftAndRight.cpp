@@ -1,0 +1,38 @@
+#include "anim/TiltLeftAndRight.h"
+
+#include "anim/FadeInOut.h"
+#include "engine/core/Sprite.h"
+#include "engine/res/SpriteFrameCache.h"
+
+namespace {
+
+// Top-left corner.
+constexpr engine::Vec2 kAnchor{0.0f, 1.0f};
+
+}  // namespace
+
+TiltLeftAndRight::TiltLeftAndRight(engine::Node* parent, const engine::Vec2& position)
+    : InfoGraph(parent, position) {
+    createInfoGraph();
+}
+
+TiltLeftAndRight::~TiltLeftAndRight() {
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(SHEET);
+    if (m_ptrFadeInOut != nullptr) {
+        m_ptrFadeInOut->release();
+        m_ptrFadeInOut = nullptr;
+    }
+}
+
+void TiltLeftAndRight::createInfoGraph() {
+    buildFromSheet(SHEET, FRAME_FORMAT, FRAME_COUNT, kAnchor);
+    m_ptrFadeInOut = new FadeInOut();
+}
+
+void TiltLeftAndRight::run(int loops) { runFramed(loops, m_ptrFadeInOut); }
+
+engine::Animate* TiltLeftAndRight::getFadeInAnim() const { return m_ptrFadeInOut->getFadeInAnim(); }
+
+engine::Animate* TiltLeftAndRight::getFadeOutAnim() const { return m_ptrFadeInOut->getFadeOutAnim(); }
+
+engine::SpriteFrame* TiltLeftAndRight::getInitialFrame() const { return m_ptrFadeInOut->getInitialFrame(); }
