@@ -1,0 +1,167 @@
+#include "hosts/jvm/EngineBridge.h"
+
+#include "engine/app/ApplicationDelegate.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/event/Accelerometer.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventKeyboard.h"
+#include "engine/platform/HostRuntime.h"
+#include "hosts/jvm/JniHostRuntime.h"
+
+#include <jni.h>
+
+#include <cmath>
+
+namespace {
+
+engine::ApplicationDelegate* g_delegate = nullptr;
+bool g_launched = false;
+bool g_background = false;
+
+engine::Vec2 toPoints(float x, float y) {
+    return engine::Director::getInstance()->convertToGL(engine::Vec2(x, y));
+}
+
+}  // namespace
+
+JniHostRuntime& EngineBridge::runtime() {
+    // Never destroyed: at process exit the VM may already be going down, and
+    // a destructor must not reach into it then.
+    static auto* runtime = new JniHostRuntime();
+    return *runtime;
+}
+
+void EngineBridge::setApplicationDelegate(engine::ApplicationDelegate* delegate) {
+    if (g_launched) {
+        engine::log(
+            "EngineBridge::setApplicationDelegate: an app is running already; set it before init. Ignored");
+        return;
+    }
+    g_delegate = delegate;
+}
+
+void EngineBridge::init(int width, int height) {
+    if (engine::HostRuntime::current() != &runtime()) {
+        engine::HostRuntime::setCurrent(&runtime());
+    }
+    engine::Director::getInstance()->setFrameSize(
+        engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    if (g_delegate != nullptr && !g_launched) {
+        g_launched = true;
+        if (!g_delegate->applicationDidFinishLaunching()) {
+            engine::log("EngineBridge::init: the application refused to launch; frames run an empty engine");
+        }
+    }
+}
+
+void EngineBridge::step(float dt) {
+    // A host's clock can hand out anything; a NaN or endless step would
+    // reach every timer and action of the frame.
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        engine::log("EngineBridge::step: %g s is not a frame time; running the frame as 0 s",
+                    static_cast<double>(dt));
+        dt = 0.0f;
+    }
+    engine::Director::getInstance()->stepFrame(dt);
+}
+
+void EngineBridge::touchBegan(int id, float x, float y) {
+    engine::Vec2 at = toPoints(x, y);
+    engine::Director::getInstance()->getEventDispatcher()->handleTouchBegan(id, at.x, at.y);
+}
+
+void EngineBridge::touchMoved(int id, float x, float y) {
+    engine::Vec2 at = toPoints(x, y);
+    engine::Director::getInstance()->getEventDispatcher()->handleTouchMoved(id, at.x, at.y);
+}
+
+void EngineBridge::touchEnded(int id, float x, float y) {
+    engine::Vec2 at = toPoints(x, y);
+    engine::Director::getInstance()->getEventDispatcher()->handleTouchEnded(id, at.x, at.y);
+}
+
+void EngineBridge::backKey() {
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::EventKeyboard pressed(engine::EventKeyboard::KeyCode::KEY_BACK, true);
+    dispatcher->dispatchEvent(&pressed);
+    engine::EventKeyboard released(engine::EventKeyboard::KeyCode::KEY_BACK, false);
+    dispatcher->dispatchEvent(&released);
+}
+
+void EngineBridge::accelerometer(double x, double y, double z, double timestamp) {
+    engine::Accelerometer::getInstance()->feed(x, y, z, timestamp);
+}
+
+void EngineBridge::pause() {
+    if (g_background) {
+        engine::log("EngineBridge::pause: the app is in the background already; nothing happens");
+        return;
+    }
+    g_background = true;
+    if (g_delegate != nullptr && g_launched) {
+        g_delegate->applicationDidEnterBackground();
+    } else {
+        engine::Director::getInstance()->pause();
+    }
+}
+
+void EngineBridge::resume() {
+    if (!g_background) {
+        engine::log("EngineBridge::resume: the app is not in the background; nothing happens");
+        return;
+    }
+    g_background = false;
+    if (g_delegate != nullptr && g_launched) {
+        g_delegate->applicationWillEnterForeground();
+    } else {
+        engine::Director::getInstance()->resume();
+    }
+}
+
+// The natives of org.episode.host.EngineBridge.
+extern "C" {
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_init(JNIEnv* /*env*/, jclass /*cls*/, jint width,
+                                                               jint height) {
+    EngineBridge::init(width, height);
+}
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_step(JNIEnv* /*env*/, jclass /*cls*/, jfloat dt) {
+    EngineBridge::step(dt);
+}
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_touchBegan(JNIEnv* /*env*/, jclass /*cls*/, jint id,
+                                                                     jfloat x, jfloat y) {
+    EngineBridge::touchBegan(id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_touchMoved(JNIEnv* /*env*/, jclass /*cls*/, jint id,
+                                                                     jfloat x, jfloat y) {
+    EngineBridge::touchMoved(id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_touchEnded(JNIEnv* /*env*/, jclass /*cls*/, jint id,
+                                                                     jfloat x, jfloat y) {
+    EngineBridge::touchEnded(id, x, y);
+}
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_backKey(JNIEnv* /*env*/, jclass /*cls*/) {
+    EngineBridge::backKey();
+}
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_accelerometer(JNIEnv* /*env*/, jclass /*cls*/,
+                                                                        jdouble x, jdouble y, jdouble z,
+                                                                        jdouble timestamp) {
+    EngineBridge::accelerometer(x, y, z, timestamp);
+}
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_pause(JNIEnv* /*env*/, jclass /*cls*/) {
+    EngineBridge::pause();
+}
+
+JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_resume(JNIEnv* /*env*/, jclass /*cls*/) {
+    EngineBridge::resume();
+}
+
+}  // extern "C"
