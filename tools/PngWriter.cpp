@@ -1,0 +1,55 @@
+#include "tools/PngWriter.h"
+
+#include "tools/Canvas.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+}  // namespace
+
+std::vector<std::uint8_t> PngWriter::encode(const Canvas& canvas, std::string& error) {
+    std::vector<std::uint8_t> out;
+    if (canvas.width() <= 0 || canvas.height() <= 0) {
+        error = "a picture needs at least one pixel";
+        return out;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        error = "libpng could not start";
+        return out;
+    }
+    // libpng reports failure by jumping here; nothing below owns anything
+    // that a jump would leak besides the two structs.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        error = "libpng failed to encode";
+        return {};
+    }
+    png_set_write_fn(png, &out, appendBytes, flushNothing);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()),
+                 static_cast<png_uint_32>(canvas.height()), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(canvas.width()) * 4;
+    for (int row = 0; row < canvas.height(); ++row) {
+        png_write_row(png,
+                      const_cast<png_bytep>(canvas.pixels().data() + stride * static_cast<std::size_t>(row)));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
