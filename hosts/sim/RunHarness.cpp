@@ -1,5 +1,7 @@
 #include "hosts/sim/RunHarness.h"
 
+#include "activity/CActivity.h"
+#include "controller/ActivityController.h"
 #include "engine/app/ApplicationDelegate.h"
 #include "engine/app/Clock.h"
 #include "engine/app/Director.h"
@@ -151,6 +153,25 @@ RunHarness::RunHarness(SimSettings settings)
             }
         });
 
+    // The controller's screens and activities, as they change.
+    ActivityController::Observer controllerObserver;
+    controllerObserver.onScreen = [this](int screen) {
+        if (!quiet_) {
+            trace_.screen(screen);
+        }
+    };
+    const auto activityRecord = [this](const char* op) {
+        return [this, op](const CActivity& activity, int flow, int playhead) {
+            if (!quiet_) {
+                trace_.activity(op, activity.getClassName(), flow,
+                                playhead > 0 ? std::optional<int>(playhead) : std::nullopt);
+            }
+        };
+    };
+    controllerObserver.onActivityCreated = activityRecord("create");
+    controllerObserver.onActivityDeleted = activityRecord("delete");
+    ActivityController::setObserver(std::move(controllerObserver));
+
     // A fresh process: nothing left from whatever ran before.
     endProcess();
     engine::AudioEngine::setBackend(audio_);
@@ -161,6 +182,7 @@ RunHarness::RunHarness(SimSettings settings)
 
 RunHarness::~RunHarness() {
     endProcess();
+    ActivityController::setObserver({});
     engine::AudioEngine::setBackend(nullptr);
     engine::AudioEngine::setPathResolver(nullptr);
     engine::MissingResources::setObserver(previousMissingObserver_);
@@ -195,6 +217,7 @@ void RunHarness::endProcess() {
     if (deathHook_) {
         deathHook_();
     }
+    ActivityController::destroyInstance();
     engine::Director::resetInstance();
     engine::AudioEngine::end();
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();

@@ -16,6 +16,7 @@
 // the app's store) unless the settings name them; nothing is written to the
 // asset pack.
 
+#include "app/AppDelegate.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/res/MissingResources.h"
 #include "hosts/sim/SimHost.h"
@@ -57,6 +58,8 @@ public:
     // delegate's launch. `app` must stay alive until `kill()` or the end of
     // the harness. False when the delegate refuses, or when already running.
     bool launch(engine::ApplicationDelegate& app);
+    // Launches the app's own delegate, which the harness keeps.
+    bool launchEpisode() { return launch(episode_); }
     // The delegate's background occasion; a device with a dying video view
     // loses it now.
     void background();
@@ -68,7 +71,8 @@ public:
     void kill();
     // Drops the app's own singletons at process death, and again when the
     // harness ends; set by whoever knows them. What it touches must outlive
-    // the harness.
+    // the harness. The activity controller (with what it holds) is dropped
+    // after the hook in any case.
     void setProcessDeathHook(std::function<void()> hook) { deathHook_ = std::move(hook); }
     [[nodiscard]] bool isLaunched() const { return app_ != nullptr; }
     [[nodiscard]] bool isInBackground() const { return inBackground_; }
@@ -127,6 +131,7 @@ private:
     engine::MissingResources::Observer previousMissingObserver_;
     std::string previousStoreDirectory_;
     std::function<void()> deathHook_;
+    AppDelegate episode_;
     engine::ApplicationDelegate* app_ = nullptr;
     bool inBackground_ = false;
     bool touching_ = false;

@@ -1,4 +1,5 @@
 #include "SimTestSupport.h"
+#include "controller/ActivityController.h"
 #include "engine/app/Clock.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -193,6 +194,50 @@ TEST(RunHarnessTest, TouchesKeysAndTiltsReachTheAppsListeners) {
     EXPECT_EQ(heard, (std::vector<std::string>{"began 100,200", "ended 100,200", "began 0,0", "moved 10,20",
                                                "moved 20,40", "moved 30,60", "ended 30,60", "back", "menu",
                                                "tilt 5"}));
+}
+
+TEST(RunHarnessTest, TheEpisodesScreensAndActivitiesGoToTheTraceAsTheyChange) {
+    RunHarness harness;
+    const std::string storage = harness.storageDirectory();
+    ASSERT_TRUE(FixtureWriter::writeMp4(storage + "/" + ActivityController::SPLASH_CLIP, 0.5));
+    ASSERT_TRUE(FixtureWriter::writeMp4(storage + "/" + ActivityController::INTRO_CLIP, 0.5));
+    ASSERT_TRUE(FixtureWriter::writeMp4(storage + "/QMTZ_LeadIn05.mp4", 130.0));
+    ASSERT_TRUE(harness.launchEpisode());
+    ASSERT_TRUE(ActivityController::hasInstance());
+    ActivityController* controller = ActivityController::getInstance();
+    ASSERT_TRUE(harness.runUntil([&] { return controller->getScreen() == SCREEN_HOME; }, 3.0));
+    controller->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    ASSERT_TRUE(harness.runUntil([&] { return controller->getScreen() == SCREEN_ACTIVITY; }, 3.0));
+    harness.stepFrames(10);
+    // Flow 1's class is not in this build: no activity, and the jump to
+    // thumbnail 5 makes the first one.
+    controller->doActionPlayHead(4);
+    harness.stepFrames(1);
+    controller->doActionPlayHead(34);
+
+    std::vector<int> screens;
+    for (const TraceRecord& record : harness.trace().recordsOf("screen")) {
+        screens.push_back(static_cast<int>(record.field("screen")->intOr(-1)));
+        EXPECT_NE(record.line.find("\"kind\":\"screen\""), std::string::npos) << record.line;
+    }
+    EXPECT_EQ(screens, (std::vector<int>{1, 2, 3, 6, 2}));
+    const std::vector<TraceRecord> activities = harness.trace().recordsOf("activity");
+    ASSERT_EQ(activities.size(), 2u);
+    EXPECT_EQ(activities[0].field("op")->textOr(""), "create");
+    EXPECT_EQ(activities[0].field("class")->textOr(""), "Activity5_1");
+    EXPECT_EQ(activities[0].field("flow")->intOr(0), 5);
+    EXPECT_EQ(activities[0].field("thumb")->intOr(0), 5);
+    EXPECT_EQ(activities[1].field("op")->textOr(""), "delete");
+    EXPECT_EQ(activities[1].field("class")->textOr(""), "Activity5_1");
+    EXPECT_GT(activities[1].f, activities[0].f);
+
+    // Process death drops the controller with what it holds, and traces nothing.
+    harness.kill();
+    EXPECT_FALSE(ActivityController::hasInstance());
+    EXPECT_EQ(harness.trace().recordsOf("activity").size(), 2u);
+    ASSERT_TRUE(harness.launchEpisode());
+    EXPECT_TRUE(ActivityController::hasInstance());
+    EXPECT_EQ(harness.trace().recordsOf("screen").back().field("screen")->intOr(-1), 1);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+// The base of every activity: one lead-in clip followed by one mini-game.
+// Owns the lead-in player, knows the clip and its start time, shows the
+// common background picture, and gives the controller a fixed set of
+// operations: created by the factory, started with loadVideo or
+// loadActivityDirect, updated every frame, asked for its successor, paused
+// and restored across the background, and finally released.
+//
+// Subclasses follow one skeleton: set-up in `init`, the frame in
+// `updateActivity`, input in the touch handlers (fed by the controller, not
+// by listeners of the activity's own), clean-up in `endActivity` and the
+// destructor.
+
+#include "activity/IExternalEventHandler.h"
+#include "engine/core/Layer.h"
+
+#include <string>
+
+class PlayHead;
+class VidletVideoPlayer;
+namespace engine {
+class Sprite;
+}
+
+class CActivity : public engine::Layer, public IExternalEventHandler {
+public:
+    // The next flow number that ends the episode.
+    static constexpr int END_OF_EPISODE = 34;
+    static constexpr const char* COMMON_BACKGROUND = "commonBackGround.png";
+
+    CActivity(const std::string& videoFileName, float startTime);
+
+    // --- operations the controller drives ---------------------------------
+    // Hides, stops and releases the lead-in player, and ends every sound.
+    virtual void stopVideos();
+    // True once the activity is finished.
+    virtual bool updateActivity(float dt) = 0;
+    // Creates the player and loads the clip; plays it from 0 when `play`.
+    virtual void loadVideo(bool play);
+    // State NOT_STARTED, then play.
+    virtual void playVideo();
+    // Only a playing clip pauses.
+    virtual void pauseVideo();
+    // Only a paused (1, 4 or 5) clip resumes.
+    virtual void resumeVideo();
+    // The playhead entry: the clip starts at the start time.
+    virtual void loadActivityDirect();
+    // The flow number of the next step, END_OF_EPISODE after the last.
+    [[nodiscard]] virtual int getNextActivity() = 0;
+
+    // --- IExternalEventHandler ---------------------------------------------
+    [[nodiscard]] bool hasActivityStarted() override;
+    [[nodiscard]] VidletVideoPlayer* getVideoHandle() override;
+    [[nodiscard]] std::string getVideoFileName() override;
+    [[nodiscard]] engine::Layer* getLayer() override;
+    // Finished flag off, paused flag on.
+    void endActivity() override;
+    // Caps the position (int milliseconds) at the start time.
+    void whereToSeek(void* position) override;
+    // Paused flag off.
+    void resumeActivity() override;
+    void beginActivity() override;
+
+    // The class's name for logs and traces ("Activity5_1"). Every concrete
+    // activity answers its own; the base answers "CActivity".
+    [[nodiscard]] virtual const char* getClassName() const;
+
+    [[nodiscard]] bool isActivityStarted() const { return m_bActivityStarted; }
+    [[nodiscard]] bool isActivityFinished() const { return m_bActivityFinished; }
+    [[nodiscard]] bool isActivityPaused() const { return m_bActivityPaused; }
+    [[nodiscard]] bool isLoadDirect() const { return m_bLoadDirect; }
+    [[nodiscard]] float getStartTime() const { return m_fStartTime; }
+    // Null when "commonBackGround.png" is missing.
+    [[nodiscard]] engine::Sprite* getCommonBackground() const { return m_pCommonBackground; }
+
+protected:
+    // Calls stopVideos().
+    ~CActivity() override;
+
+    bool m_bActivityStarted = false;
+    bool m_bActivityFinished = false;
+    bool m_bLoadDirect = false;
+    PlayHead* m_pPlayHead = nullptr;
+    // Owned: one reference, released by stopVideos.
+    VidletVideoPlayer* m_pVideoPlayer = nullptr;
+    std::string m_videoFileName;
+    float m_fStartTime = 0.0f;
+    // A child of the activity; null when the picture is missing.
+    engine::Sprite* m_pCommonBackground = nullptr;
+    float m_fScaleFactor = 1.0f;
+    bool m_bActivityPaused = false;
+
+private:
+    // Makes the player and loads the clip; the two entry points differ after.
+    void createPlayer();
+};

@@ -1,0 +1,270 @@
+#pragma once
+// The one layer that runs the app after launch. It holds the home screen, the
+// playhead and the current activity as children, decides which screen shows,
+// creates each activity through the episode's factory and deletes the one
+// before, moves the episode on from its per-frame update, asks the host for
+// ads at fixed moments, routes every touch and the back key, listens for the
+// host's custom events, and pauses and restores the screen across background
+// periods (the pause cover, the restore timers and the settle hold).
+//
+// Two numberings of activities meet here: flow numbers (the episode's order,
+// what `getNextActivity` answers) and playhead numbers (the thumbnails).
+// `m_currentActivityId` holds whichever the last switch used; the playhead
+// number of the current step is kept beside it, because the store, the
+// restore and the marker always need a playhead number.
+//
+// One instance for the process: `getInstance()` creates it autoreleased, and
+// the scene that adds it holds it; the destructor forgets the singleton.
+
+#include "engine/core/Layer.h"
+
+#include <functional>
+#include <string>
+
+class CActivity;
+class HomeScreen;
+class IExternalEventHandler;
+class PlayHead;
+class VidletFactory;
+class VidletVideoPlayer;
+
+namespace engine {
+class EventCustom;
+class EventListenerCustom;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+// The screens; 0, 4 and 5 are never set and act as a screen with nothing to do.
+enum SCREEN_IDS : int {
+    SCREEN_NONE = 0,
+    SCREEN_SPLASH = 1,
+    SCREEN_HOME = 2,
+    SCREEN_INTRO_VIDEO = 3,
+    SCREEN_UNUSED_4 = 4,
+    SCREEN_UNUSED_5 = 5,
+    SCREEN_ACTIVITY = 6,
+};
+
+enum HeadPhoneEvent : int {
+    HEADPHONE_PLUGGED = 0,
+    HEADPHONE_UNPLUGGED = 1,
+};
+
+class ActivityController : public engine::Layer {
+public:
+    static constexpr const char* SPLASH_CLIP = "StorefrontIntro.mp4";
+    static constexpr const char* INTRO_CLIP = "vidletIntro_Default.mp4";
+    static constexpr const char* PAUSE_COVER_FILE = "background-vidlet-ipad.png";
+    // Filled with the current activity number and the next one.
+    static constexpr const char* PATCH_FILE_FORMAT = "Patch_between_%d_%d.png";
+    static constexpr const char* CUE_SOUND = "KRV_Playhead_Cue.m4a";
+
+    static constexpr int Z_ACTIVITY = 0;
+    static constexpr int Z_HOME_SCREEN = 1;
+    static constexpr int Z_PLAYHEAD = 100;
+    static constexpr int Z_PAUSE_COVER = 2000;
+
+    static constexpr float RESUME_DELAY = 3.0f;
+    static constexpr float PLAYER_POLL_INTERVAL = 0.2f;
+    static constexpr float PLAYER_WAIT_TIMEOUT = 10.0f;
+    static constexpr float FAIL_SAFE_PAUSE_DELAY = 0.6f;
+    // The activity is held while its player plays or pauses for more frames
+    // than this after a restore.
+    static constexpr int SETTLE_FRAMES = 25;
+    // The intro clip must show frames past this position (ms) before the home
+    // screen hides under it.
+    static constexpr int INTRO_HIDE_HOME_POSITION = 10;
+    // showBannerAdJni's scale is this over the visible width.
+    static constexpr float BANNER_SCALE_WIDTH = 1024.0f;
+
+    // Menu commands (doActionMainMenu).
+    static constexpr const char* MENU_REMOVE_POPUP = "RemovePopupScreen";
+    static constexpr const char* MENU_AUTHENTICATE = "AuthenticateScreen";
+    static constexpr const char* MENU_START_ACTIVITY = "StartActivity";
+
+    // Created on first use (construct, `init`); null when `init` fails.
+    [[nodiscard]] static ActivityController* getInstance();
+    // True while the singleton exists, without creating it.
+    [[nodiscard]] static bool hasInstance();
+    // Process death: detaches the singleton from its scene and drops it, with
+    // the playhead and home screen it holds. Nothing when there is none.
+    static void destroyInstance();
+
+    // What `init` takes the factory from. Empty (the default): the episode's
+    // own factory. Tests install a factory of small activities for steps
+    // whose classes do not exist yet; an empty function restores the default.
+    static void setFactoryMaker(std::function<VidletFactory*()> maker);
+
+    // Told of every change the trace records: the screen, and each activity
+    // as it is created or deleted (with its flow and playhead numbers; 0 for
+    // an unknown number). Static, so it outlives controllers across process
+    // deaths; an empty function removes it.
+    struct Observer {
+        std::function<void(int screen)> onScreen;
+        std::function<void(const CActivity& activity, int flow, int playhead)> onActivityCreated;
+        std::function<void(const CActivity& activity, int flow, int playhead)> onActivityDeleted;
+    };
+    static void setObserver(Observer observer);
+
+    bool init() override;
+
+    // --- screens ----------------------------------------------------------
+    // Switches to screen `id`, or with `isActivity` to activity `id`: a flow
+    // number, or a playhead number with `loadDirect`.
+    void setScreen(int id, bool isActivity, bool loadDirect);
+    // Deletes what the last setScreen replaced, once.
+    void removePreviousScreen();
+    // Loads the splash clip into the splash player; does not play it.
+    void createSplashScreen();
+    void updateController(float dt);
+    // The launch-time restore of the screen stored at the last background.
+    void resumeAfterCriticalPermissionChanges();
+
+    // --- commands -------------------------------------------------------------
+    void doActionMainMenu(const std::string& action);
+    // A PlayHead::PLAYHEAD_ACTION.
+    void doActionPlayHead(int action);
+
+    // --- input ------------------------------------------------------------
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
+
+    // --- background and foreground ------------------------------------------
+    // false: the app goes to the background; true: it comes back (and the
+    // launch-time restore of an activity).
+    void doActionExtarnalEvent(bool foreground);
+    void doActionHeadPhoneEvents(HeadPhoneEvent event);
+    // The restore timers.
+    void externalEventOnResume(float dt);
+    void checkForMediaPlayerState(float dt);
+    void stopWaitingForMediaPlayerState(float dt);
+    void failSafePause(float dt);
+
+    // --- state, for the delegate, the playhead and tests -------------------------
+    [[nodiscard]] SCREEN_IDS getScreen() const { return mScreen; }
+    [[nodiscard]] SCREEN_IDS getPreviousScreen() const { return prevScreen; }
+    [[nodiscard]] int getCurrentActivityId() const { return m_currentActivityId; }
+    // The thumbnail of the current step (its own, or the one of the split step
+    // it belongs to); 0 when the step has none.
+    [[nodiscard]] int getCurrentPlayheadNumber() const { return m_nCurrentPlayheadNumber; }
+    // The flow number of the current step; 0 when unknown.
+    [[nodiscard]] int getCurrentFlowNumber() const { return m_nCurrentFlowNumber; }
+    [[nodiscard]] CActivity* getCurrentActivity() const { return m_ptrCurrentActivity; }
+    [[nodiscard]] CActivity* getPreviousActivity() const { return m_ptrPreviousActivity; }
+    [[nodiscard]] VidletVideoPlayer* getSplashPlayer() const { return m_splashPlayer; }
+    [[nodiscard]] VidletVideoPlayer* getIntroPlayer() const { return m_introPlayer; }
+    [[nodiscard]] HomeScreen* getHomeScreen() const { return m_homeScreen; }
+    [[nodiscard]] PlayHead* getPlayHead() const { return m_playHead; }
+    [[nodiscard]] VidletFactory* getFactory() const { return m_activityLoader; }
+    [[nodiscard]] engine::Sprite* getPauseCover() const { return m_pauseCover; }
+    [[nodiscard]] engine::Sprite* getBackgroundPatch() const { return bgPatch; }
+    [[nodiscard]] bool isGrownUpPopupShown() const { return m_bGrownUpPopupShown; }
+    [[nodiscard]] bool isResumeInProgress() const { return m_bResumeInProgress; }
+    [[nodiscard]] bool isPaused() const { return m_bPaused; }
+    [[nodiscard]] bool isWaitingForPlayer() const { return m_bWaitingForPlayer; }
+    [[nodiscard]] bool isSeekIssued() const { return m_bSeekIssued; }
+    [[nodiscard]] bool isSettleWait() const { return m_bSettleWait; }
+    [[nodiscard]] int getSettleFrames() const { return m_settleFrames; }
+    [[nodiscard]] bool isPreviousScreenPending() const { return m_bPreviousScreenPending; }
+    [[nodiscard]] bool shouldUpdateSeekPosition() const { return m_bShouldUpdateSeekPosition; }
+    [[nodiscard]] int getExternalEventSeekPosition() const { return externalEventSeekPosition; }
+    [[nodiscard]] IExternalEventHandler* getExternalEventActivity() const {
+        return externalEventVideoActivity;
+    }
+    [[nodiscard]] VidletVideoPlayer* getExternalEventVideo() const { return m_externalEventVideo; }
+    [[nodiscard]] int getCueSoundId() const { return m_cueSoundId; }
+    [[nodiscard]] bool isBannerRequested() const { return m_bBannerRequested; }
+    [[nodiscard]] bool isBannerShown() const { return m_bBannerShown; }
+    [[nodiscard]] bool isPreInterstitialRequested() const { return m_bPreInterstitialRequested; }
+    [[nodiscard]] bool isPreInterstitialShown() const { return m_bPreInterstitialShown; }
+    [[nodiscard]] bool isPostInterstitialRequested() const { return m_bPostInterstitialRequested; }
+    [[nodiscard]] bool isPostInterstitialShown() const { return m_bPostInterstitialShown; }
+
+protected:
+    ActivityController();
+    ~ActivityController() override;
+
+private:
+    // Creates activity `number` (by flow, or by playhead with `byPlayhead`),
+    // adds it as the current child and records both of its numbers; null when
+    // the factory knows no such number.
+    CActivity* createActivity(int number, bool byPlayhead);
+    // Removes, releases and reports an activity that is no longer wanted; a
+    // restore of it in progress ends with it.
+    void deleteActivity(CActivity* activity, int flow, int playhead);
+    void setScreenValue(SCREEN_IDS screen);
+    void removePauseCover();
+    void addPauseCover();
+    void removeBackgroundPatch();
+    void releaseSplashPlayer();
+    void releaseIntroPlayer();
+    void stopCueSound();
+    void unscheduleRestoreTimers();
+    // Back home from an activity or the intro: the home screen shown, the
+    // playhead hidden, the last activity gone.
+    void returnHome();
+    // Loads, switches to and plays the splash clip.
+    void startSplashScreen();
+    void updateSplashScreen();
+    void updateHomeScreen();
+    void updateIntroScreen();
+    void updateActivityScreen(float dt);
+    [[nodiscard]] bool routesToPlayHead() const;
+    void enterBackground();
+    void enterForeground();
+    // The player under restore, while the activity being restored still
+    // holds it; null otherwise.
+    [[nodiscard]] VidletVideoPlayer* restoredPlayer() const;
+    void completeRestore(VidletVideoPlayer* player);
+    // The lead-in restore that cannot go on (no player): cover gone, flags
+    // cleared, playhead opened as after a completed restore.
+    void endRestoreWithoutPlayer();
+    void onCustomEvent(engine::EventCustom* event);
+    void removeCustomListeners();
+
+    bool m_bGrownUpPopupShown = false;
+    VidletVideoPlayer* m_splashPlayer = nullptr;
+    VidletVideoPlayer* m_introPlayer = nullptr;
+    SCREEN_IDS mScreen = SCREEN_NONE;
+    SCREEN_IDS prevScreen = SCREEN_NONE;
+    HomeScreen* m_homeScreen = nullptr;
+    PlayHead* m_playHead = nullptr;
+    int m_currentActivityId = 0;
+    CActivity* m_ptrCurrentActivity = nullptr;
+    CActivity* m_ptrPreviousActivity = nullptr;
+    VidletFactory* m_activityLoader = nullptr;
+    engine::Sprite* m_pauseCover = nullptr;
+    int externalEventSeekPosition = 0;
+    VidletVideoPlayer* m_externalEventVideo = nullptr;
+    IExternalEventHandler* externalEventVideoActivity = nullptr;
+    bool m_bSeekIssued = false;
+    int m_cueSoundId = -1;
+    bool m_bBannerRequested = false;
+    bool m_bBannerShown = false;
+    bool m_bPreInterstitialRequested = false;
+    bool m_bPreInterstitialShown = false;
+    // Never set: the post-episode interstitial is not shown (the gate stays shut).
+    bool m_bPostInterstitialRequested = false;
+    bool m_bPostInterstitialShown = false;
+    engine::EventListenerCustom* m_playHeadListener = nullptr;
+    engine::EventListenerCustom* m_exitGameListener = nullptr;
+    engine::EventListenerCustom* m_notificationBarListener = nullptr;
+    engine::EventListenerCustom* m_resetStateListener = nullptr;
+    bool m_bResumeInProgress = false;
+    bool m_bPaused = false;
+    bool m_bShouldUpdateSeekPosition = true;
+    bool m_bWaitingForPlayer = false;
+    engine::Sprite* bgPatch = nullptr;
+    bool m_bPreviousScreenPending = false;
+    bool m_bSettleWait = false;
+    int m_settleFrames = 0;
+
+    // The numbers of the current step and of the one waiting for removal.
+    int m_nCurrentPlayheadNumber = 0;
+    int m_nCurrentFlowNumber = 0;
+    int m_nPreviousPlayheadNumber = 0;
+    int m_nPreviousFlowNumber = 0;
+};

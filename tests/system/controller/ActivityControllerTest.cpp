@@ -1,0 +1,447 @@
+// The controller's screens and chain of activities on the simulated host:
+// switches and the removal of what they replace, the playhead's actions, the
+// back key, touch routing, ads and the host's custom events.
+
+#include "activity/AudioPlayer.h"
+#include "app/Globals.h"
+#include "engine/app/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "host/HostEvents.h"
+#include "storefront/MenuLayer.h"
+#include "tests/system/controller/ControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using controllertest::Scenario;
+using controllertest::TestActivity;
+using controllertest::TestFactory;
+
+class ActivityControllerTest : public Scenario {
+protected:
+    // Children of the controller that are activities.
+    [[nodiscard]] static int activityChildren() {
+        int count = 0;
+        for (engine::Node* child : controller()->getChildren()) {
+            if (dynamic_cast<CActivity*>(child) != nullptr) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    void dispatch(const std::string& name, const char* data) {
+        std::optional<std::string> text;
+        if (data != nullptr) {
+            text = data;
+        }
+        engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, text);
+    }
+};
+
+// --- two switches before the new lead-in shows frames ---------------------------
+
+TEST_F(ActivityControllerTest, GoingHomeRightAfterAStepDeletesBothTheOldAndTheNewActivity) {
+    reachFirstActivity();
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    ASSERT_EQ(currentClass(), "Activity3");
+    ASSERT_TRUE(controller()->isPreviousScreenPending()) << "the old activity waits for the new lead-in";
+    EXPECT_EQ(activityChildren(), 2);
+
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_HOME);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+    EXPECT_EQ(activityChildren(), 0);
+    EXPECT_EQ(controller()->getPreviousActivity(), nullptr);
+    EXPECT_EQ(activityRecords("delete"), (std::vector<std::string>{"Activity1_2", "Activity3"}));
+    harness_->stepFrames(5);
+    EXPECT_EQ(widgetsOf("QMTZ_LeadIn01_lowres.mp4"), 0);
+    EXPECT_EQ(widgetsOf("QMTZ_LeadIn02.mp4"), 0);
+}
+
+TEST_F(ActivityControllerTest, AJumpRightAfterAStepDeletesTheOlderActivityToo) {
+    reachFirstActivity();
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    ASSERT_TRUE(controller()->isPreviousScreenPending());
+    controller()->doActionPlayHead(9);
+    EXPECT_EQ(currentClass(), "Activity10");
+    EXPECT_EQ(activityChildren(), 1);
+    EXPECT_EQ(activityRecords("delete"), (std::vector<std::string>{"Activity1_2", "Activity3"}));
+}
+
+// --- the end of the episode --------------------------------------------------------
+
+TEST_F(ActivityControllerTest, TheLastStepReturnsHomeInTheSameFrameWithoutAPostEpisodeAd) {
+    reachFirstActivity();
+    jumpTo(26);
+    finishCurrent();
+    ASSERT_EQ(currentClass(), "ActivityOutro");
+    harness_->host().clearCalls();
+
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+    EXPECT_EQ(controller()->getCurrentActivity(), nullptr);
+    EXPECT_EQ(activityChildren(), 0);
+    EXPECT_EQ(controller()->getCurrentActivityId(), EpisodeTable::END_OF_EPISODE);
+    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    EXPECT_FALSE(controller()->getPlayHead()->isVisible());
+    harness_->stepFrames(5);
+    // The gate of the post-episode interstitial stays shut: none is loaded or shown.
+    EXPECT_FALSE(controller()->isPostInterstitialRequested());
+    EXPECT_EQ(textArgs("createInterstitialAd"), std::vector<std::string>{});
+    const std::vector<std::string> shown = textArgs("showInterstitialAd");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "false"), 0);
+}
+
+// --- the normal road -----------------------------------------------------------------
+
+TEST_F(ActivityControllerTest, SplashHomePlayIntroAndTheFirstActivity) {
+    launch();
+    EXPECT_EQ(controller()->getScreen(), SCREEN_SPLASH);
+    harness_->stepFrames(1);
+    EXPECT_EQ(callCount("createBannerAd"), 1u);
+    EXPECT_EQ(textArgs("createInterstitialAd"), std::vector<std::string>{"true"});
+    EXPECT_FALSE(controller()->getHomeScreen()->isVisible());
+
+    ASSERT_TRUE(runUntilScreen(SCREEN_HOME));
+    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getSplashPlayer(), nullptr);
+    EXPECT_EQ(widgetsOf(ActivityController::SPLASH_CLIP), 0);
+    EXPECT_FALSE(controller()->getPlayHead()->isVisible());
+
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO);
+    ASSERT_NE(controller()->getIntroPlayer(), nullptr);
+    EXPECT_TRUE(controller()->getHomeScreen()->isVisible()) << "until the intro shows frames";
+    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->getHomeScreen()->isVisible(); }, 1.0));
+    EXPECT_GT(controller()->getIntroPlayer()->getCurrentPositin(),
+              ActivityController::INTRO_HIDE_HOME_POSITION);
+
+    ASSERT_TRUE(harness_->runUntil([&] { return current() != nullptr; }, 2.0));
+    EXPECT_EQ(currentClass(), "Activity1_2");
+    EXPECT_EQ(controller()->getCurrentActivityId(), 1);
+    EXPECT_EQ(TestFactory::last->requests, std::vector<std::string>{"flow 1"});
+    EXPECT_TRUE(controller()->getPlayHead()->isVisible());
+    EXPECT_EQ(controller()->getPlayHead()->getCurrentIndex(), 0);
+    ASSERT_NE(controller()->getIntroPlayer(), nullptr) << "the intro goes once the lead-in shows frames";
+    ASSERT_TRUE(runUntilPlaying());
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getIntroPlayer(), nullptr);
+    EXPECT_EQ(screenRecords(),
+              (std::vector<int>{SCREEN_SPLASH, SCREEN_HOME, SCREEN_INTRO_VIDEO, SCREEN_ACTIVITY}));
+}
+
+TEST_F(ActivityControllerTest, AtOrAboveS2BuildTheOldActivityStaysUntilTheNewLeadInShowsFrames) {
+    reachFirstActivity();
+    TestActivity* first = current();
+    first->finishRequested = true;
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getPreviousActivity(), first);
+    EXPECT_EQ(controller()->getBackgroundPatch(), nullptr);
+    EXPECT_EQ(TestFactory::last->requests.back(), "flow 3");
+    ASSERT_TRUE(runUntilPlaying());
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getPreviousActivity(), nullptr);
+    EXPECT_EQ(activityChildren(), 1);
+    EXPECT_EQ(activityRecords("delete"), std::vector<std::string>{"Activity1_2"});
+}
+
+TEST_F(ActivityControllerTest, BelowS2BuildThePatchCoversTheGapAndTheOldActivityGoesAtOnce) {
+    harness_->settings().apiLevel = 15;
+    // Named with the number of the step being entered and the one after it.
+    writePicture("Patch_between_3_4.png", 852, 479);
+    reachFirstActivity();
+    ASSERT_EQ(API_LEVEL, 15);
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    EXPECT_EQ(currentClass(), "Activity3");
+    EXPECT_EQ(activityChildren(), 1);
+    EXPECT_FALSE(controller()->isPreviousScreenPending());
+    ASSERT_NE(controller()->getBackgroundPatch(), nullptr);
+    EXPECT_TRUE(controller()->getBackgroundPatch()->isVisible());
+    ASSERT_TRUE(runUntilPlaying());
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getBackgroundPatch(), nullptr);
+
+    // Entering 4 has no patch picture: the switch goes on without one.
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    EXPECT_EQ(currentClass(), "Activity4");
+    EXPECT_EQ(controller()->getBackgroundPatch(), nullptr);
+    EXPECT_EQ(activityChildren(), 1);
+}
+
+TEST_F(ActivityControllerTest, AStepTheFactoryCannotMakeLeavesNoActivityBehind) {
+    TestFactory::refusedFlows = {3};
+    reachFirstActivity();
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_ACTIVITY);
+    EXPECT_EQ(controller()->getCurrentActivity(), nullptr);
+    EXPECT_EQ(activityChildren(), 0);
+    EXPECT_FALSE(controller()->isPreviousScreenPending());
+    harness_->stepFrames(10);
+    harness_->back();
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME) << "the back key still leads home";
+}
+
+// --- the playhead's actions ----------------------------------------------------------
+
+TEST_F(ActivityControllerTest, AThumbnailStartsItsActivityDirectlyAndTheFlowGoesOnFromIt) {
+    reachFirstActivity();
+    jumpTo(4);
+    EXPECT_EQ(currentClass(), "Activity5_1");
+    EXPECT_TRUE(current()->isLoadDirect());
+    EXPECT_EQ(controller()->getCurrentActivityId(), 5);
+    EXPECT_GE(currentPlayer()->getCurrentPositin(), 123000) << "from the start time on";
+    EXPECT_EQ(TestFactory::last->requests.back(), "thumb 5");
+    EXPECT_EQ(activityChildren(), 1) << "a jump deletes the activity it leaves at once";
+
+    finishCurrent();
+    EXPECT_EQ(currentClass(), "Activity5_2");
+    EXPECT_EQ(TestFactory::last->requests.back(), "flow 6");
+    EXPECT_EQ(controller()->getCurrentActivityId(), 6);
+}
+
+TEST_F(ActivityControllerTest, PauseAndResumeReachTheLeadInAndHomeGoesBackToTheStorefront) {
+    reachFirstActivity();
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_PAUSE);
+    harness_->stepFrames(2);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_PAUSED);
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_HIDDEN);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_PAUSED);
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_RESUME);
+    harness_->stepFrames(2);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_PLAYING);
+
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_HOME);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+    EXPECT_EQ(controller()->getCurrentActivity(), nullptr);
+    EXPECT_FALSE(controller()->getPlayHead()->isVisible());
+    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    harness_->stepFrames(1);
+    const std::vector<std::string> music = soundOps(AudioPlayer::BACKGROUND_MUSIC);
+    EXPECT_NE(std::find(music.begin(), music.end(), "music"), music.end());
+}
+
+TEST_F(ActivityControllerTest, PlayheadActionsWaitWhileTheIntroPlayerExists) {
+    reachHome();
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    harness_->stepFrames(5);
+    for (int action : {0, 4, 31, 32, 34}) {
+        controller()->doActionPlayHead(action);
+        EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO) << action;
+    }
+    EXPECT_TRUE(TestFactory::last->requests.empty());
+}
+
+TEST_F(ActivityControllerTest, ActionsThatAreNoThumbnailAndNoCommandChangeNothing) {
+    reachFirstActivity();
+    TestActivity* before = current();
+    for (int action : {-1, 27, 30, 35, 1000, -2147483647 - 1, 2147483647}) {
+        controller()->doActionPlayHead(action);
+        EXPECT_EQ(current(), before) << action;
+    }
+    EXPECT_EQ(TestFactory::last->requests, std::vector<std::string>{"flow 1"});
+}
+
+// --- the back key ----------------------------------------------------------------------
+
+TEST_F(ActivityControllerTest, TheBackKeyAsksTheHostToExitFromTheSplashAndTheHome) {
+    launch();
+    harness_->back();
+    EXPECT_EQ(harness_->host().device().exitDialogs, 1);
+    ASSERT_TRUE(runUntilScreen(SCREEN_HOME));
+    harness_->back();
+    EXPECT_EQ(harness_->host().device().exitDialogs, 2);
+    harness_->exitConfirmed();
+    harness_->stepFrames(1);
+    EXPECT_TRUE(engine::Director::getInstance()->hasEnded());
+}
+
+TEST_F(ActivityControllerTest, TheBackKeyWithThePopUpOpenOnlyClosesThePopUp) {
+    reachHome();
+    controller()->doActionMainMenu(ActivityController::MENU_AUTHENTICATE);
+    EXPECT_TRUE(controller()->isGrownUpPopupShown());
+    harness_->back();
+    EXPECT_FALSE(controller()->isGrownUpPopupShown());
+    EXPECT_EQ(harness_->host().device().exitDialogs, 0);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+}
+
+TEST_F(ActivityControllerTest, TheBackKeyOnAnActivityGoesHomeExceptWhileTheOldOneAwaitsRemoval) {
+    reachFirstActivity();
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    ASSERT_TRUE(controller()->isPreviousScreenPending());
+    harness_->back();
+    EXPECT_EQ(controller()->getScreen(), SCREEN_ACTIVITY);
+    ASSERT_TRUE(runUntilPlaying());
+    harness_->stepFrames(1);
+    harness_->back();
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+    EXPECT_EQ(activityChildren(), 0);
+    EXPECT_FALSE(controller()->getPlayHead()->isVisible());
+    EXPECT_EQ(harness_->host().device().exitDialogs, 0);
+    harness_->menu();
+    EXPECT_EQ(harness_->host().device().exitDialogs, 0) << "the menu key does nothing";
+}
+
+// --- touches ----------------------------------------------------------------------------
+
+TEST_F(ActivityControllerTest, TouchesGoToTheActivityButNotUnderThePauseCover) {
+    reachFirstActivity();
+    harness_->tap(400, 200);
+    EXPECT_EQ(current()->touchesBegan, 1);
+    EXPECT_EQ(current()->touchesEnded, 1);
+
+    harness_->background();
+    harness_->foreground();
+    ASSERT_NE(controller()->getPauseCover(), nullptr);
+    harness_->tap(400, 200);
+    EXPECT_EQ(current()->touchesBegan, 1);
+}
+
+TEST_F(ActivityControllerTest, TheHomeAreaOfThePlayheadHearsTouchesOnlyWithoutAPendingRemovalOrCover) {
+    reachFirstActivity();
+    harness_->runFor(0.5);
+    ASSERT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
+    const engine::Rect area = playHead()->getHomeArea();
+    const float x = area.origin.x + area.size.width * 0.5f;
+    const float y = area.origin.y + area.size.height * 0.5f;
+
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    ASSERT_TRUE(controller()->isPreviousScreenPending());
+    harness_->tap(x, y);
+    EXPECT_FALSE(playHead()->isGoHomePending());
+    ASSERT_TRUE(runUntilPlaying());
+    harness_->runFor(0.5);
+
+    harness_->background();
+    harness_->foreground();
+    ASSERT_NE(controller()->getPauseCover(), nullptr);
+    harness_->tap(x, y);
+    EXPECT_FALSE(playHead()->isGoHomePending());
+    ASSERT_TRUE(harness_->runUntil([&] { return controller()->getPauseCover() == nullptr; }, 5.0));
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_RESUME);
+    playHead()->CompactMode();
+    harness_->runFor(0.5);
+    ASSERT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
+
+    const engine::Rect compactArea = playHead()->getHomeArea();
+    harness_->tap(compactArea.origin.x + compactArea.size.width * 0.5f,
+                  compactArea.origin.y + compactArea.size.height * 0.5f);
+    EXPECT_TRUE(playHead()->isGoHomePending());
+    EXPECT_TRUE(runUntilScreen(SCREEN_HOME, PlayHead::HOME_TIMER_SECONDS + 0.2));
+}
+
+TEST_F(ActivityControllerTest, OnTheHomeScreenAPausedAppResetsThePlayButtonInsteadOfStarting) {
+    reachHome();
+    harness_->stepFrames(120);
+    engine::Sprite* play = controller()->getHomeScreen()->getMenuLayer()->getPlayButton();
+    ASSERT_NE(play, nullptr);
+    const engine::Vec2 at = play->getParent()->convertToWorldSpace(play->getPosition());
+    // While paused, the touch that ends does not press the button.
+    controller()->doActionExtarnalEvent(false);
+    harness_->tap(at.x, at.y);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+    controller()->doActionExtarnalEvent(true);
+    harness_->tap(at.x, at.y);
+    harness_->stepFrames(2);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO) << "the play button starts the episode";
+}
+
+// --- ads --------------------------------------------------------------------------------
+
+TEST_F(ActivityControllerTest, TheBannerShowsOnEachArrivalHomeAndHidesForThePopUpAndTheIntro) {
+    reachHome();
+    std::vector<SimHostCall> banners = harness_->host().callsTo("showBannerAd");
+    ASSERT_EQ(banners.size(), 1u);
+    const float scale = 1024.0f / engine::Director::getInstance()->getVisibleSize().width;
+    HomeScreen* home = controller()->getHomeScreen();
+    EXPECT_EQ(banners[0].args[0].intOr(-1), home->getBannerWidth());
+    EXPECT_EQ(banners[0].args[1].intOr(-1), home->getBannerHeight());
+    EXPECT_FLOAT_EQ(banners[0].args[2].floatOr(0.0f), scale);
+
+    controller()->doActionMainMenu(ActivityController::MENU_AUTHENTICATE);
+    EXPECT_EQ(callCount("hideBannerAd"), 1u);
+    harness_->stepFrames(5);
+    EXPECT_EQ(callCount("showBannerAd"), 1u) << "not while the pop-up is open";
+    controller()->doActionMainMenu(ActivityController::MENU_REMOVE_POPUP);
+    harness_->stepFrames(1);
+    EXPECT_EQ(callCount("showBannerAd"), 2u);
+
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    harness_->stepFrames(1);
+    EXPECT_EQ(callCount("hideBannerAd"), 2u);
+    ASSERT_TRUE(harness_->runUntil([&] { return current() != nullptr; }, 3.0));
+    ASSERT_TRUE(runUntilPlaying());
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_HOME);
+    harness_->stepFrames(1);
+    EXPECT_EQ(callCount("showBannerAd"), 3u);
+    EXPECT_EQ(callCount("createBannerAd"), 1u) << "requested once per process";
+    controller()->doActionMainMenu("NoSuchCommand");
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+}
+
+TEST_F(ActivityControllerTest, ThePreEpisodeInterstitialWaitsForTheHostAndThePopUpAndShowsOnce) {
+    harness_->settings().adLoadSeconds = 2.0;
+    launch();
+    ASSERT_TRUE(runUntilScreen(SCREEN_HOME));
+    controller()->doActionMainMenu(ActivityController::MENU_AUTHENTICATE);
+    harness_->runFor(2.0);
+    EXPECT_EQ(callCount("showInterstitialAd"), 0u) << "not while the pop-up is open";
+    EXPECT_FALSE(controller()->isPreInterstitialShown());
+    controller()->doActionMainMenu(ActivityController::MENU_REMOVE_POPUP);
+    harness_->stepFrames(1);
+    EXPECT_EQ(textArgs("showInterstitialAd"), std::vector<std::string>{"true"});
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    ASSERT_TRUE(harness_->runUntil([&] { return current() != nullptr; }, 3.0));
+    ASSERT_TRUE(runUntilPlaying());
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_HOME);
+    harness_->stepFrames(3);
+    EXPECT_EQ(callCount("showInterstitialAd"), 1u);
+}
+
+// --- the host's custom events -------------------------------------------------------
+
+TEST_F(ActivityControllerTest, TheNotificationBarPausesAndResumesTheMusic) {
+    reachHome();
+    AudioPlayer::playBackGroundMusic();
+    const auto musicOps = [&] {
+        std::vector<std::string> ops;
+        for (const std::string& op : soundOps(AudioPlayer::BACKGROUND_MUSIC)) {
+            if (op == "pause" || op == "resume") {
+                ops.push_back(op);
+            }
+        }
+        return ops;
+    };
+    harness_->focus(false);
+    harness_->focus(true);
+    EXPECT_EQ(musicOps(), (std::vector<std::string>{"pause", "resume"}));
+    // Anything but "false" resumes: a resume of a playing track does nothing.
+    dispatch(HostEvents::NOTIFICATION_BAR, "false");
+    dispatch(HostEvents::NOTIFICATION_BAR, "FALSE");
+    dispatch(HostEvents::NOTIFICATION_BAR, nullptr);
+    EXPECT_EQ(musicOps(), (std::vector<std::string>{"pause", "resume", "pause", "resume"}));
+}
+
+TEST_F(ActivityControllerTest, TheResetEventClearsTheStoredActivityAndScreen) {
+    launch();
+    StoredProgress::save(8, SCREEN_ACTIVITY, 7);
+    harness_->resetState();
+    EXPECT_EQ(storedProgress(), (std::vector<int>{-1, -1, 7}));
+    dispatch("someOtherEvent", "true");
+    EXPECT_EQ(controller()->getScreen(), SCREEN_SPLASH);
+}
+
+}  // namespace
