@@ -1,9 +1,9 @@
 # Entry points for a fresh machine. `make test` installs what the build needs,
-# configures, builds and runs every test.
+# configures, builds and runs every test; `make demo` plays the episode.
 PRESET ?= $(if $(CI),ci,dev)
 JOBS   ?= $(shell nproc)
 
-.PHONY: deps configure build test bench clean
+.PHONY: deps configure build test demo bench clean
 
 deps:
 	scripts/install-deps
@@ -16,6 +16,13 @@ build: configure
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# The whole episode played by the scripted child, on an optimised build and
+# the placeholder asset pack (generated once, then cached in the build tree).
+demo: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target episode asset_pack
+	build/release/player/episode demo --assets build/release/assets --out build/release/demo
 
 bench: deps
 	cmake --preset release

@@ -1,0 +1,3 @@
+#include "player/child/WatchClip.h"
+
+void WatchClip::play(ChildView&) {}

@@ -1,0 +1,66 @@
+#pragma once
+// The demo: the app launched as the platform would, and the scripted child
+// playing from the splash clip through every step to the home screen at full
+// virtual speed. It prints a progress line as each step ends, then a summary
+// table and where the trace is, and answers how far it got:
+//   0  home again after the closing clip (or, for one thumbnail, the step
+//      after it started), with no missing asset;
+//   1  home with missing assets, or the child got stuck or ran out of time;
+//   3  the flow reached a step that the app does not build yet.
+
+#include "player/child/ScriptedChild.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class RunHarness;
+class RunTarget;
+
+struct DemoResult {
+    static constexpr int HOME = 0;
+    static constexpr int FAILED = 1;
+    static constexpr int NOT_BUILT = 3;
+
+    int status = FAILED;
+    std::vector<ScriptedChild::Step> steps;
+    // Files and frames that were asked for and not found, once each, in the
+    // order first asked.
+    std::vector<std::string> missing;
+    // The last line: why the demo stopped where it did.
+    std::string verdict;
+};
+
+class EpisodeDemo {
+public:
+    static constexpr double DEFAULT_LIMIT_SECONDS = 3.0 * 60.0 * 60.0;
+
+    EpisodeDemo(RunHarness& harness, RunTarget& target, std::ostream& out);
+    void setLimit(double seconds) { limitSeconds_ = seconds; }
+
+    // Instead of the whole episode: the step of playhead thumbnail
+    // `thumbnail` alone, opened from the playhead, until the next one starts
+    // (status 0 then, with no missing asset).
+    void setOnlyThumbnail(int thumbnail) { onlyThumbnail_ = thumbnail; }
+    // The child lets every voice prompt pass unanswered.
+    void setSilent(bool silent) { silent_ = silent; }
+
+    // Launches, plays and prints; `tracePath` is only named in the output.
+    [[nodiscard]] DemoResult run(const std::string& tracePath);
+
+    // The number of steps a whole run of the episode goes through.
+    [[nodiscard]] static int stepsInEpisode();
+
+private:
+    void printProgress(const ScriptedChild::Step& step, std::size_t index);
+    void printSummary(const DemoResult& result);
+    void collectMissing(DemoResult& result);
+
+    RunHarness& harness_;
+    RunTarget& target_;
+    std::ostream& out_;
+    double limitSeconds_ = DEFAULT_LIMIT_SECONDS;
+    double launchedAt_ = 0.0;
+    int onlyThumbnail_ = 0;
+    bool silent_ = false;
+};
