@@ -13,6 +13,7 @@
 #include "engine/ui/VideoPlayer.h"
 #include "hosts/sim/FixtureWriter.h"
 #include "playhead/PlayHead.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,8 @@ protected:
         engine::AudioEngine::setBackend(backend_);
         engine::AudioEngine::setPathResolver([](const std::string& name) { return name; });
 
-        assets_ = std::filesystem::temp_directory_path() /
-                  ("activity-base-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(assets_);
+        assets_ = assetsDirectory_.path();
+        ASSERT_FALSE(assets_.empty()) << "no temporary directory for the test's pictures";
         previousPaths_ = engine::FileUtils::getInstance()->getSearchPaths();
         engine::FileUtils::getInstance()->setSearchPaths({assets_.string()});
     }
@@ -75,7 +75,6 @@ protected:
         engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         engine::TextureCache::getInstance()->removeUnusedTextures();
         engine::FileUtils::getInstance()->setSearchPaths(previousPaths_);
-        std::filesystem::remove_all(assets_);
         engine::AudioEngine::setBackend(nullptr);
         engine::AudioEngine::setPathResolver({});
         HostRuntime::setCurrent(nullptr);
@@ -106,6 +105,7 @@ protected:
 
     FakeHostRuntime fake_;
     std::shared_ptr<engine::RecordingAudioBackend> backend_;
+    testsupport::TempDirectory assetsDirectory_{"activity-base"};
     std::filesystem::path assets_;
     std::vector<std::string> previousPaths_;
     ProbeActivity* activity_ = nullptr;
