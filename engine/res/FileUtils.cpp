@@ -12,8 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Results are lexically normalised so that one file has one name: the
-// texture cache keys on it.
+// Results are absolute and lexically normalised so that one file has one
+// name (the texture cache keys on it) and a result fed back in is taken as it
+// is rather than searched for again below a relative search path.
+fs::path absoluteName(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
 
 // Anything that exists and is not a directory counts: resource names always
 // name files, and a directory of the same name must not shadow a later match.
@@ -67,13 +73,13 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
         if (dir.empty()) {
             continue;
         }
-        fs::path candidate = (fs::path(dir) / name).lexically_normal();
+        fs::path candidate = absoluteName(fs::path(dir) / name);
         if (isFile(candidate)) {
             return candidate.string();
         }
     }
     if (!resourceRoot_.empty()) {
-        fs::path candidate = (fs::path(resourceRoot_) / name).lexically_normal();
+        fs::path candidate = absoluteName(fs::path(resourceRoot_) / name);
         if (isFile(candidate)) {
             return candidate.string();
         }

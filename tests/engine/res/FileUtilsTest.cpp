@@ -43,6 +43,20 @@ TEST_F(FileUtilsTest, AbsolutePathsAreTakenAsTheyAreAndDirectoriesNeverMatch) {
     EXPECT_EQ(files.fullPathForFilename("pic.png"), second.file("pic.png"));
 }
 
+TEST_F(FileUtilsTest, ARelativeSearchPathGivesAnAbsoluteNameThatReadsBack) {
+    ScratchDir dir;
+    dir.write("pic.png", "picture");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(dir.path()).parent_path());
+    files.setSearchPaths({std::filesystem::path(dir.path()).filename().string()});
+
+    const std::string found = files.fullPathForFilename("pic.png");
+    EXPECT_EQ(found, dir.file("pic.png"));
+    // What the caches do with the name: read it again.
+    EXPECT_EQ(files.getStringFromFile(found), "picture");
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(FileUtilsTest, AMissIsNotRememberedAndLogsNothing) {
     ScratchDir dir;
     files.setSearchPaths({dir.path()});
