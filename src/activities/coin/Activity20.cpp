@@ -1,0 +1,24 @@
+#include "activities/coin/Activity20.h"
+
+const CoinCollectActivity::Layout Activity20::LAYOUT = {
+    "Activity20",
+    "QMTZ_LeadIn20.mp4",
+    5.0f,
+    "int27_BG.png",
+    {
+        {300.0f, 310.0f, "Skeleton"},
+        {520.0f, 190.0f, "House"},
+    },
+    "KRV_CHNL_033.wav",
+    20,
+    25,
+    HolderPlacement::CENTRE,
+    /*beginClearsPause=*/true,
+    /*beginRepeatsVoice=*/true,
+    /*moveHidesPlayer=*/true,
+    /*touchesWhilePaused=*/true,
+};
+
+Activity20::Activity20() : CoinCollectActivity(LAYOUT) {}
+
+Activity20::~Activity20() = default;

@@ -1,0 +1,25 @@
+#include "activities/coin/Activity23.h"
+
+const CoinCollectActivity::Layout Activity23::LAYOUT = {
+    "Activity23",
+    "QMTZ_LeadIn24.mp4",
+    3.0f,
+    "int24_BG.png",
+    {
+        {500.0f, 320.0f, "Skeleton"},
+        {280.0f, 150.0f, "House"},
+        {500.0f, 150.0f, "House"},
+    },
+    "KRV_CHNL_034.wav",
+    23,
+    29,
+    HolderPlacement::CENTRE,
+    /*beginClearsPause=*/true,
+    /*beginRepeatsVoice=*/true,
+    /*moveHidesPlayer=*/true,
+    /*touchesWhilePaused=*/true,
+};
+
+Activity23::Activity23() : CoinCollectActivity(LAYOUT) {}
+
+Activity23::~Activity23() = default;

@@ -1,0 +1,28 @@
+#include "activities/coin/Activity4.h"
+
+#include "engine/base/Log.h"
+
+const CoinCollectActivity::Layout Activity4::LAYOUT = {
+    "Activity4",
+    "QMTZ_LeadIn03.mp4",
+    18.0f,
+    "int03_BG.png",
+    {
+        {340.0f, 350.0f, "Skeleton"},
+        {525.0f, 360.0f, "House"},
+        {310.0f, 180.0f, "Skeleton"},
+        {495.0f, 190.0f, "House"},
+    },
+    "KRV_CHNL_030.wav",
+    4,
+    5,
+    HolderPlacement::CENTRE,
+    /*beginClearsPause=*/true,
+    /*beginRepeatsVoice=*/false,
+    /*moveHidesPlayer=*/false,
+    /*touchesWhilePaused=*/false,
+};
+
+Activity4::Activity4() : CoinCollectActivity(LAYOUT) {}
+
+Activity4::~Activity4() { engine::log("Destruct : ~Activity4"); }

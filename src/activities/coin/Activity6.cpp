@@ -1,0 +1,24 @@
+#include "activities/coin/Activity6.h"
+
+const CoinCollectActivity::Layout Activity6::LAYOUT = {
+    "Activity6",
+    "QMTZ_LeadIn06.mp4",
+    0.0f,
+    "int06_BG.png",
+    {
+        {132.0f, 295.0f, "Skeleton"},
+        {424.0f, 305.0f, "House"},
+    },
+    "KRV_CHNL_031.wav",
+    6,
+    8,
+    HolderPlacement::IN_COMMON_BACKGROUND,
+    /*beginClearsPause=*/false,
+    /*beginRepeatsVoice=*/false,
+    /*moveHidesPlayer=*/false,
+    /*touchesWhilePaused=*/false,
+};
+
+Activity6::Activity6() : CoinCollectActivity(LAYOUT) {}
+
+Activity6::~Activity6() = default;

@@ -1,0 +1,99 @@
+#pragma once
+// What the six coin collecting activities share: after the lead-in, two to
+// four coins lie on the activity's background picture, a voice line plays,
+// the child scoops the coins up and one second after the last is gone the
+// activity moves the playhead marker and ends. The members differ only in
+// data (clip, picture, coins, voice line, marker, successor) and in four
+// small points of behaviour, which their layout row names.
+//
+// Node tree: activity -> holder sprite ("commonBackGround.png") -> the game's
+// container (the background picture) -> coin batch node -> coins.
+
+#include "activity/CActivity.h"
+
+#include <string>
+#include <vector>
+
+class CoinGenericActivity;
+
+namespace engine {
+class Event;
+class Sprite;
+class Touch;
+}  // namespace engine
+
+class CoinCollectActivity : public CActivity {
+public:
+    struct CoinSpot {
+        // Design points; divided by the scale factor when placed.
+        float x;
+        float y;
+        const char* type;
+    };
+
+    enum class HolderPlacement {
+        // At the middle of the visible size, in the activity's space.
+        CENTRE,
+        // The same point, converted into the common background's space.
+        IN_COMMON_BACKGROUND,
+    };
+
+    struct Layout {
+        const char* className;
+        const char* clip;
+        float startTime;
+        const char* background;
+        std::vector<CoinSpot> coins;
+        const char* voiceLine;
+        // Passed to PlayHead::setCurrentActivity at the finish.
+        int marker;
+        int nextFlow;
+        HolderPlacement holder;
+        // beginActivity clears the paused flag itself.
+        bool beginClearsPause;
+        // beginActivity plays the voice line again.
+        bool beginRepeatsVoice;
+        // A drag hides the video player before it reaches the game.
+        bool moveHidesPlayer;
+        // Drags and releases reach the game while the paused flag is set.
+        bool touchesWhilePaused;
+    };
+
+    static constexpr const char* HOLDER_PICTURE = "commonBackGround.png";
+
+    bool init() override;
+    bool updateActivity(float dt) override;
+    [[nodiscard]] int getNextActivity() override;
+    [[nodiscard]] bool hasActivityStarted() override;
+    // Back from the background with the game started: a new game from scratch.
+    void beginActivity() override;
+    // Pauses and silences; unlike the base, the finished flag stays.
+    void endActivity() override;
+    // The restore position is left as it is.
+    void whereToSeek(void* position) override;
+    [[nodiscard]] const char* getClassName() const override;
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    // --- what a player can see --------------------------------------------
+    [[nodiscard]] CoinGenericActivity* getCoinGame() const { return m_pCoinGame; }
+    [[nodiscard]] engine::Sprite* getHolderSprite() const { return m_pHolderSprite; }
+    [[nodiscard]] const Layout& getLayout() const { return m_layout; }
+
+protected:
+    // `layout` must outlive the activity (the members keep theirs static).
+    explicit CoinCollectActivity(const Layout& layout);
+    // Drops the game (its timers and sounds end with it).
+    ~CoinCollectActivity() override;
+
+private:
+    [[nodiscard]] bool takesTouches() const;
+
+    const Layout& m_layout;
+    // Owned: one reference, dropped by the destructor.
+    CoinGenericActivity* m_pCoinGame = nullptr;
+    // A child of the activity; an empty stand-in when the picture is missing.
+    engine::Sprite* m_pHolderSprite = nullptr;
+};

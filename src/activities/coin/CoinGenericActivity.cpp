@@ -1,0 +1,306 @@
+#include "activities/coin/CoinGenericActivity.h"
+
+#include "activities/coin/CoinFrames.h"
+#include "activity/AudioPlayer.h"
+#include "app/Utils.h"
+#include "engine/action/Animate.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/SpriteBatchNode.h"
+#include "engine/event/Touch.h"
+#include "engine/res/Animation.h"
+#include "engine/res/SpriteFrame.h"
+#include "engine/res/SpriteFrameCache.h"
+#include "engine/sched/Scheduler.h"
+
+int CoinGenericActivity::zOrder = CoinGenericActivity::TOP_Z_ORDER;
+
+namespace {
+
+constexpr float TIMER_SECONDS = 1.0f;
+
+engine::Scheduler* scheduler() { return engine::Director::getInstance()->getScheduler(); }
+
+// One pass over `frames`; null when there are none (missing art).
+engine::Animate* animateOnce(const std::vector<engine::SpriteFrame*>& frames, float delay) {
+    if (frames.empty()) {
+        return nullptr;
+    }
+    return engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, delay));
+}
+
+}  // namespace
+
+CoinGenericActivity::CoinGenericActivity()
+    : grabSoundId(AudioPlayer::NO_SOUND_ID),
+      disappearSoundId(AudioPlayer::NO_SOUND_ID),
+      reminderSoundId(AudioPlayer::NO_SOUND_ID) {
+    zOrder = TOP_Z_ORDER;
+}
+
+CoinGenericActivity::~CoinGenericActivity() {
+    engine::log("CoinGeneric ::destructor called");
+    for (Coin* coin : vCoins) {
+        delete coin;
+    }
+    vCoins.clear();
+    scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::updateTimer), this);
+    scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::activityCompletedTimer), this);
+    AudioPlayer::releaseSounds();
+    CoinFrames::release(doubloon1Frames);
+    CoinFrames::release(doubloon1EndFrames);
+    CoinFrames::release(doubloon2Frames);
+    CoinFrames::release(doubloon2EndFrames);
+    if (idleFrame != nullptr) {
+        idleFrame->release();
+    }
+    if (coinSpritesContainer != nullptr) {
+        coinSpritesContainer->release();
+    }
+}
+
+void CoinGenericActivity::setCoinBackgroundInfo(const std::string& fileName, const engine::Size& size) {
+    backgroundFileName = fileName;
+    backgroundSize = size;
+    if (coinSpritesContainer != nullptr) {
+        engine::log("CoinGenericActivity::setCoinBackgroundInfo: the container exists already; '%s' ignored",
+                    fileName.c_str());
+        return;
+    }
+    coinSpritesContainer = engine::Sprite::create(fileName);
+    if (coinSpritesContainer == nullptr) {
+        // The coins must still lie where the layout puts them, so an empty
+        // picture of the same size stands in.
+        engine::log("CoinGenericActivity: background '%s' not found; the coins lie on no picture",
+                    fileName.c_str());
+        coinSpritesContainer = engine::Sprite::create();
+        coinSpritesContainer->setContentSize(size);
+    }
+    coinSpritesContainer->retain();
+    coinSpritesContainer->setPosition(size.width * 0.5f, size.height * 0.5f);
+}
+
+void CoinGenericActivity::setCoinSprite(const std::vector<engine::Vec2>& positions, int count,
+                                        const std::vector<std::string>& types) {
+    if (coinSpritesReady) {
+        return;
+    }
+    if (coinSpritesContainer == nullptr) {
+        engine::log(
+            "CoinGenericActivity::setCoinSprite: no background yet; call setCoinBackgroundInfo first. "
+            "No coins built");
+        return;
+    }
+    coinCount = count;
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile(SHEET);
+    coinBatchNode = engine::SpriteBatchNode::create(ATLAS, BATCH_CAPACITY);
+    if (coinBatchNode != nullptr) {
+        coinSpritesContainer->addChild(coinBatchNode);
+    }
+
+    for (int i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (index >= positions.size() || index >= types.size()) {
+            engine::log(
+                "CoinGenericActivity::setCoinSprite: %d coins asked for, but only %zu positions and %zu "
+                "types given; %d coins built",
+                count, positions.size(), types.size(), i);
+            coinCount = i;
+            break;
+        }
+        auto* coin = new Coin();
+        coin->coinType = types[index];
+        coin->startPosition = toContainer(positions[index]);
+        if (coinBatchNode != nullptr) {
+            coin->coinSprite = engine::Sprite::createWithSpriteFrameName(IDLE_FRAME);
+        }
+        if (coin->coinSprite != nullptr) {
+            coinBatchNode->addChild(coin->coinSprite);
+            // A frame on another atlas is refused by the batch (logged); the
+            // sprite would then die with the frame's autorelease pool.
+            if (coin->coinSprite->getParent() != coinBatchNode) {
+                coin->coinSprite = nullptr;
+            } else {
+                coin->coinSprite->setPosition(coin->startPosition);
+            }
+        }
+        vCoins.push_back(coin);
+    }
+
+    CoinFrames::collect(doubloon1Frames, "int3_doubloon1_%02d.png", SPIN_FRAMES, "CoinGenericActivity",
+                        SHEET);
+    CoinFrames::collect(doubloon1EndFrames, "int3_doubloon1_end_%02d.png", END_FRAMES, "CoinGenericActivity",
+                        SHEET);
+    CoinFrames::collect(doubloon2Frames, "int3_doubloon2_%02d.png", SPIN_FRAMES, "CoinGenericActivity",
+                        SHEET);
+    CoinFrames::collect(doubloon2EndFrames, "int3_doubloon2_end_%02d.png", END_FRAMES, "CoinGenericActivity",
+                        SHEET);
+    idleFrame = cache->findSpriteFrame(IDLE_FRAME);
+    if (idleFrame != nullptr) {
+        idleFrame->retain();
+    }
+    coinSpritesReady = true;
+}
+
+void CoinGenericActivity::startCoinAnimation() {
+    for (Coin* coin : vCoins) {
+        if (coin->coinSprite == nullptr) {
+            continue;
+        }
+        if (engine::Animate* spin = animateOnce(spinFramesOf(*coin), SPIN_DELAY)) {
+            coin->coinSprite->runAction(engine::RepeatForever::create(spin));
+        }
+    }
+    AudioPlayer::stopSoundInLoop();
+    AudioPlayer::playSoundInLoop(MUSIC_LOOP);
+    reminderCountdown = REMINDER_START;
+    scheduler()->schedule(engine::schedule_selector(&CoinGenericActivity::updateTimer), this, TIMER_SECONDS,
+                          engine::Scheduler::REPEAT_FOREVER, 0.0f, false);
+}
+
+void CoinGenericActivity::updateTimer(float /*dt*/) {
+    engine::log("CoinGenericActivity::updateTimer");
+    --reminderCountdown;
+    if (reminderCountdown == REMINDER_HALFWAY || reminderCountdown == 0) {
+        reminderSoundId = AudioPlayer::playSound(REMINDER_SOUND);
+        ++reminderCount;
+    }
+    if (reminderCount > 1) {
+        scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::updateTimer), this);
+    }
+}
+
+void CoinGenericActivity::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
+    if (touch == nullptr || coinSpritesContainer == nullptr) {
+        return;
+    }
+    const engine::Vec2 location = touch->getLocation();
+    const engine::Vec2 hitPoint = toContainer(location);
+    for (Coin* coin : vCoins) {
+        if (coin->collected || coin->coinSprite == nullptr) {
+            continue;
+        }
+        const bool hit = coin->coinSprite->getBoundingBox().containsPoint(hitPoint);
+        if (!hit && !coin->grabbed) {
+            continue;
+        }
+        if (!coin->grabbed) {
+            // The pile fans out to the left: each coin picked up later lies
+            // further left and behind the earlier ones.
+            coin->xPadding =
+                static_cast<float>(getCountForGrabbedCoins()) * (PILE_STEP / Utils::getScaleFactor());
+            coinBatchNode->reorderChild(coin->coinSprite, zOrder);
+            --zOrder;
+        }
+        coin->coinSprite->setPosition(toContainer(engine::Vec2(location.x - coin->xPadding, location.y)));
+        if (!coin->grabSoundPlayed) {
+            AudioPlayer::stopSound(reminderSoundId);
+            AudioPlayer::stopSound(disappearSoundId);
+            grabSoundId = AudioPlayer::playSound(GRAB_SOUND);
+            coin->grabSoundPlayed = true;
+        }
+        coin->grabbed = true;
+    }
+}
+
+void CoinGenericActivity::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
+    if (touch == nullptr || coinSpritesContainer == nullptr) {
+        return;
+    }
+    const engine::Vec2 releasePoint = toContainer(touch->getLocation());
+    for (Coin* coin : vCoins) {
+        if (coin->collected || coin->coinSprite == nullptr) {
+            continue;
+        }
+        if (!coin->grabbed && !coin->coinSprite->getBoundingBox().containsPoint(releasePoint)) {
+            continue;
+        }
+        coin->coinSprite->stopAllActions();
+        if (engine::Animate* vanish = animateOnce(endFramesOf(*coin), END_DELAY)) {
+            coin->coinSprite->runAction(vanish);
+        }
+        coin->collected = true;
+        AudioPlayer::stopSound(reminderSoundId);
+        AudioPlayer::stopSound(disappearSoundId);
+        AudioPlayer::stopSound(grabSoundId);
+        disappearSoundId = AudioPlayer::playSound(DISAPPEAR_SOUND);
+    }
+}
+
+int CoinGenericActivity::getCountForGrabbedCoins() const {
+    int grabbed = 0;
+    for (const Coin* coin : vCoins) {
+        if (coin->grabbed) {
+            ++grabbed;
+        }
+    }
+    return grabbed;
+}
+
+bool CoinGenericActivity::hasActivityCompleted() {
+    for (const Coin* coin : vCoins) {
+        // A coin without a sprite can never be collected; it does not hold
+        // the game up.
+        if (coin->coinSprite != nullptr && !coin->collected) {
+            return false;
+        }
+    }
+    if (completionTimerFired) {
+        scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::updateTimer), this);
+        AudioPlayer::stopSoundInLoop();
+        return true;
+    }
+    if (!completionTimerScheduled) {
+        completionTimerScheduled = true;
+        scheduler()->schedule(engine::schedule_selector(&CoinGenericActivity::activityCompletedTimer), this,
+                              TIMER_SECONDS, engine::Scheduler::REPEAT_FOREVER, 0.0f, false);
+    }
+    return false;
+}
+
+void CoinGenericActivity::activityCompletedTimer(float /*dt*/) {
+    scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::activityCompletedTimer), this);
+    completionTimerFired = true;
+}
+
+void CoinGenericActivity::resetCoins() {
+    scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::activityCompletedTimer), this);
+    scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::updateTimer), this);
+    if (coinSpritesContainer != nullptr) {
+        coinSpritesContainer->setPosition(backgroundSize.width * 0.5f, backgroundSize.height * 0.5f);
+    }
+    for (Coin* coin : vCoins) {
+        if (coin->coinSprite == nullptr) {
+            continue;
+        }
+        coin->coinSprite->stopAllActions();
+        coin->collected = false;
+        coin->grabbed = false;
+        coin->grabSoundPlayed = false;
+        coin->xPadding = 0.0f;
+        coin->coinSprite->setPosition(coin->startPosition);
+        if (idleFrame != nullptr) {
+            coin->coinSprite->setSpriteFrame(idleFrame);
+        }
+    }
+    completionTimerFired = false;
+    completionTimerScheduled = false;
+    zOrder = TOP_Z_ORDER;
+    reminderCount = 0;
+    AudioPlayer::stopSoundInLoop();
+}
+
+const std::vector<engine::SpriteFrame*>& CoinGenericActivity::spinFramesOf(const Coin& coin) const {
+    return coin.coinType == SKELETON ? doubloon1Frames : doubloon2Frames;
+}
+
+const std::vector<engine::SpriteFrame*>& CoinGenericActivity::endFramesOf(const Coin& coin) const {
+    return coin.coinType == SKELETON ? doubloon1EndFrames : doubloon2EndFrames;
+}
+
+engine::Vec2 CoinGenericActivity::toContainer(const engine::Vec2& worldPoint) const {
+    return coinSpritesContainer->convertToNodeSpace(worldPoint);
+}
