@@ -34,6 +34,9 @@ public:
         const std::string storage = harness_->storageDirectory() + "/";
         FixtureWriter::writeMp4(storage + ActivityController::SPLASH_CLIP, 0.5);
         FixtureWriter::writeMp4(storage + ActivityController::INTRO_CLIP, 0.5);
+        // The first step's lead-in must show frames: the intro player goes
+        // only then, and playhead jumps wait for it.
+        FixtureWriter::writeMp4(storage + "QMTZ_LeadIn01_lowres.mp4", 120.0);
         FixtureWriter::writeMp4(storage + "QMTZ_LeadIn05.mp4", 145.0);
         FixtureWriter::writeMp4(storage + "QMTZ_LeadIn08.mp4", 35.0);
         FixtureWriter::writePng(storage + CActivity::COMMON_BACKGROUND, 852, 479);
@@ -94,6 +97,25 @@ void BM_ControllerUpdateWithClipOnlyStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ControllerUpdateWithClipOnlyStep);
+
+// A whole frame of the same scene on the simulated host: the host's tick, the
+// scheduler (the controller's update, the playhead's timers), the actions and
+// the pool drain. The step must still be playing its lead-in at the end.
+void BM_FrameWithClipOnlyStep(benchmark::State& state) {
+    EpisodeRun run;
+    if (!run.jumpAndPlay(4)) {
+        state.SkipWithError("the lead-in of thumbnail 5 did not start");
+        return;
+    }
+    for (auto _ : state) {
+        run.harness().stepFrames(1);
+    }
+    CActivity* activity = run.controller()->getCurrentActivity();
+    if (activity == nullptr || std::string(activity->getClassName()) != "Activity5_1") {
+        state.SkipWithError("the step ended during the measurement");
+    }
+}
+BENCHMARK(BM_FrameWithClipOnlyStep)->Iterations(1000);
 
 // A playhead jump between two clip-only steps: the new step is made and set
 // up, its lead-in loaded at the start time, the old one deleted and the
