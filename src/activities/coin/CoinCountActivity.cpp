@@ -1,5 +1,6 @@
 #include "activities/coin/CoinCountActivity.h"
 
+#include "activities/coin/CoinContainer.h"
 #include "activities/coin/CoinFrames.h"
 #include "activity/AudioPlayer.h"
 #include "anim/CCZAnimation.h"
@@ -104,17 +105,7 @@ void CoinCountActivity::setCoinBackgroundInfo(const std::string& fileName, const
                     fileName.c_str());
         return;
     }
-    coinSpritesContainer = engine::Sprite::create(fileName);
-    if (coinSpritesContainer == nullptr) {
-        // The numbers and coins must still lie where the layout puts them, so
-        // an empty picture of the same size stands in.
-        engine::log("CoinCountActivity: background '%s' not found; the coins lie on no picture",
-                    fileName.c_str());
-        coinSpritesContainer = engine::Sprite::create();
-        coinSpritesContainer->setContentSize(size);
-    }
-    coinSpritesContainer->retain();
-    coinSpritesContainer->setPosition(size.width * 0.5f, size.height * 0.5f);
+    coinSpritesContainer = CoinContainer::createRetained("CoinCountActivity", fileName, size);
     coinBatchNode = engine::SpriteBatchNode::create(ATLAS, BATCH_CAPACITY);
     if (coinBatchNode != nullptr) {
         coinBatchNode->retain();

@@ -1,5 +1,6 @@
 #include "activities/coin/CoinGenericActivity.h"
 
+#include "activities/coin/CoinContainer.h"
 #include "activities/coin/CoinFrames.h"
 #include "activity/AudioPlayer.h"
 #include "app/Utils.h"
@@ -69,17 +70,7 @@ void CoinGenericActivity::setCoinBackgroundInfo(const std::string& fileName, con
                     fileName.c_str());
         return;
     }
-    coinSpritesContainer = engine::Sprite::create(fileName);
-    if (coinSpritesContainer == nullptr) {
-        // The coins must still lie where the layout puts them, so an empty
-        // picture of the same size stands in.
-        engine::log("CoinGenericActivity: background '%s' not found; the coins lie on no picture",
-                    fileName.c_str());
-        coinSpritesContainer = engine::Sprite::create();
-        coinSpritesContainer->setContentSize(size);
-    }
-    coinSpritesContainer->retain();
-    coinSpritesContainer->setPosition(size.width * 0.5f, size.height * 0.5f);
+    coinSpritesContainer = CoinContainer::createRetained("CoinGenericActivity", fileName, size);
 }
 
 void CoinGenericActivity::setCoinSprite(const std::vector<engine::Vec2>& positions, int count,
