@@ -13,7 +13,9 @@ public:
     virtual ~ChildStrategy() = default;
 
     // Called once a frame, before the frame runs, while this strategy's step
-    // is in front of the child.
+    // is in front of the child. Input that runs frames of its own (a tap, a
+    // drag) may end the step and delete its activity: nothing looked up
+    // before it is touched after it.
     virtual void play(ChildView& view) = 0;
     // For the summary: "watched the clip", "tapped play".
     [[nodiscard]] virtual std::string whatItDid() const = 0;

@@ -6,7 +6,11 @@
 double ChildView::now() const { return harness_.time(); }
 
 bool ChildView::isShown(const engine::Node* node) {
-    if (node == nullptr || node->getOpacity() < 255) {
+    return node != nullptr && node->getOpacity() == 255 && isDrawn(node);
+}
+
+bool ChildView::isDrawn(const engine::Node* node) {
+    if (node == nullptr) {
         return false;
     }
     for (const engine::Node* n = node; n != nullptr; n = n->getParent()) {

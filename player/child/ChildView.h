@@ -25,6 +25,9 @@ public:
     // Whether a person could see the node: it and every parent visible, and
     // it fully faded in.
     [[nodiscard]] static bool isShown(const engine::Node* node);
+    // Whether the node is drawn at all: it and every parent visible, however
+    // faded (a pulsing glow is seen through its whole pulse).
+    [[nodiscard]] static bool isDrawn(const engine::Node* node);
     // The middle of the node's box on the screen; nothing for a null node.
     [[nodiscard]] static std::optional<engine::Vec2> centreOf(const engine::Node* node);
     // Taps the middle of the node; false when there is no such node.

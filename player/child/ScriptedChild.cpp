@@ -60,7 +60,7 @@ void ScriptedChild::act() {
             } else if (jump_) {
                 // The flow ran on to a step that is not built before the
                 // playhead could be used; it stays usable over an empty step.
-                jump_->play(view_);
+                playJump();
                 return;
             }
             if (flow == 0) {
@@ -79,9 +79,20 @@ void ScriptedChild::act() {
     noActivitySince_ = -1.0;
     answerPrompts();
     if (jump_ && screen != SCREEN_HOME) {
-        jump_->play(view_);
+        playJump();
     } else if (strategy_) {
         strategy_->play(view_);
+    }
+}
+
+void ScriptedChild::playJump() {
+    const bool tappedBefore = jump_->hasTapped();
+    jump_->play(view_);
+    if (!tappedBefore && jump_->hasTapped()) {
+        // The step that the tap opened may be built where the one it
+        // replaced lay, at the same address: the tap, not the pointer, says
+        // that the activity now current is new.
+        current_ = nullptr;
     }
 }
 
@@ -127,6 +138,10 @@ void ScriptedChild::beginStep(CActivity& activity) {
     step.flow = target_.currentFlow();
     if (const EpisodeStep* row = EpisodeTable::stepForFlow(step.flow)) {
         step.thumbnail = row->thumbnail;
+    }
+    // Two thumbnails open the first step; the one tapped is the one it is.
+    if (onlyThumbnail_ != 0) {
+        step.thumbnail = onlyThumbnail_;
     }
     step.began = view_.now();
     strategy_ = Strategies::forActivity(step.className);

@@ -84,6 +84,8 @@ private:
     void endStep();
     void stop(State state, std::string problem);
     void answerPrompts();
+    // One frame of the jump to the wanted thumbnail.
+    void playJump();
 
     ChildView view_;
     const RunTarget& target_;

@@ -1,6 +1,12 @@
 #include "player/child/Strategies.h"
 
+#include "player/child/CollectCoins.h"
+#include "player/child/CountCoins.h"
+#include "player/child/PullTongue.h"
+#include "player/child/SprinkleDust.h"
 #include "player/child/TapPlay.h"
+#include "player/child/TurnSpyglass.h"
+#include "player/child/WaitForEnd.h"
 #include "player/child/WatchClip.h"
 
 #include <functional>
@@ -15,12 +21,29 @@ std::unique_ptr<ChildStrategy> make() {
     return std::make_unique<T>();
 }
 
+std::unique_ptr<ChildStrategy> waitForRecording() {
+    return std::make_unique<WaitForEnd>("recording", "made monkey noises");
+}
+
+std::unique_ptr<ChildStrategy> waitForPlayback() {
+    return std::make_unique<WaitForEnd>("playback", "heard the noises back");
+}
+
 // Each activity issue adds the classes it builds.
 const std::map<std::string, std::function<std::unique_ptr<ChildStrategy>()>>& table() {
     static const std::map<std::string, std::function<std::unique_ptr<ChildStrategy>()>> strategies = {
-        {"Activity5_1", make<WatchClip>},   {"Activity8_1", make<WatchClip>},
-        {"Activity12_1", make<WatchClip>},  {"Activity22_1", make<WatchClip>},
+        {"Activity5_1", make<WatchClip>},    {"Activity8_1", make<WatchClip>},
+        {"Activity12_1", make<WatchClip>},   {"Activity22_1", make<WatchClip>},
         {"ActivityOutro", make<WatchClip>},
+
+        {"Activity4", make<CollectCoins>},   {"Activity6", make<CollectCoins>},
+        {"Activity11", make<CollectCoins>},  {"Activity20", make<CollectCoins>},
+        {"Activity23", make<CollectCoins>},  {"Activity25", make<CollectCoins>},
+        {"Activity13", make<CountCoins>},    {"Activity27", make<CountCoins>},
+
+        {"Activity1_2", make<TurnSpyglass>}, {"Activity3", make<PullTongue>},
+        {"Activity9", make<SprinkleDust>},   {"Activity5_2", waitForRecording},
+        {"Activity14", waitForPlayback},
     };
     return strategies;
 }

@@ -1,10 +1,23 @@
 #include "controller/KRV_QMTZ_ActivityFactory.h"
 
+#include "activities/coin/Activity11.h"
+#include "activities/coin/Activity13.h"
+#include "activities/coin/Activity20.h"
+#include "activities/coin/Activity23.h"
+#include "activities/coin/Activity25.h"
+#include "activities/coin/Activity27.h"
+#include "activities/coin/Activity4.h"
+#include "activities/coin/Activity6.h"
 #include "activities/video/Activity12_1.h"
 #include "activities/video/Activity22_1.h"
 #include "activities/video/Activity5_1.h"
 #include "activities/video/Activity8_1.h"
 #include "activities/video/ActivityOutro.h"
+#include "activities/voice/Activity14.h"
+#include "activities/voice/Activity1_2.h"
+#include "activities/voice/Activity3.h"
+#include "activities/voice/Activity5_2.h"
+#include "activities/voice/Activity9.h"
 #include "controller/EpisodeTable.h"
 #include "engine/base/Log.h"
 
@@ -27,14 +40,40 @@ CActivity* none(const char* caller, const char* numbering, int number, const cha
 
 CActivity* KRV_QMTZ_ActivityFactory::getActivity(int flowNumber) {
     switch (flowNumber) {
+        case 1:
+            return new Activity1_2(1);
+        case 3:
+            return new Activity3();
+        case 4:
+            return new Activity4();
         case 5:
             return new Activity5_1();
+        case 6:
+            return new Activity5_2();
+        case 7:
+            return new Activity6();
         case 9:
             return new Activity8_1();
+        case 11:
+            return new Activity9();
+        case 13:
+            return new Activity11();
         case 14:
             return new Activity12_1();
+        case 16:
+            return new Activity13();
+        case 17:
+            return new Activity14();
+        case 24:
+            return new Activity20();
         case 26:
             return new Activity22_1();
+        case 28:
+            return new Activity23();
+        case 30:
+            return new Activity25();
+        case 32:
+            return new Activity27();
         case 33:
             return new ActivityOutro();
         default:
@@ -44,14 +83,40 @@ CActivity* KRV_QMTZ_ActivityFactory::getActivity(int flowNumber) {
 
 CActivity* KRV_QMTZ_ActivityFactory::getActivityFromPlayHead(int thumbnailNumber) {
     switch (thumbnailNumber) {
+        case 1:
+            return new Activity1_2(1);
+        case 2:
+            return new Activity1_2(2);
+        case 3:
+            return new Activity3();
+        case 4:
+            return new Activity4();
         case 5:
             return new Activity5_1();
+        case 6:
+            return new Activity6();
         case 8:
             return new Activity8_1();
+        case 9:
+            return new Activity9();
+        case 11:
+            return new Activity11();
         case 12:
             return new Activity12_1();
+        case 13:
+            return new Activity13();
+        case 14:
+            return new Activity14();
+        case 20:
+            return new Activity20();
         case 22:
             return new Activity22_1();
+        case 23:
+            return new Activity23();
+        case 25:
+            return new Activity25();
+        case 27:
+            return new Activity27();
         default:
             return none("getActivityFromPlayHead", "thumbnail", thumbnailNumber,
                         EpisodeTable::classNameForPlayhead(thumbnailNumber));

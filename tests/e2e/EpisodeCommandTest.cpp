@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -287,8 +288,11 @@ TEST_F(EpisodeCommandTest, ALeadInInterruptedByTheBackgroundComesBackAtItsStartT
     double paused = -1.0;
     double sought = -1.0;
     double pausedAgain = -1.0;
+    // Pulling the bar down pauses the first step's lead-in before the jump;
+    // what counts starts with the step the thumbnail opens.
     for (const Record& r : readTrace(trace)) {
-        if (r.get("kind") == "\"activity\"" && r.get("op") == "\"create\"") {
+        if (r.get("kind") == "\"activity\"" && r.get("op") == "\"create\"" &&
+            r.get("class") == "\"Activity5_1\"") {
             created = r.t();
         } else if (created >= 0.0 && paused < 0.0 && isCall(r, "pauseVideo")) {
             paused = r.t();
@@ -424,21 +428,28 @@ TEST_F(EpisodeCommandTest, EachBuiltStepPlaysAloneFromItsThumbnail) {
         EXPECT_TRUE(run.status == 0 || (!completePack_ && run.status == 1)) << run.status << "\n" << run.out;
         bool created = false;
         bool sought = false;
-        const std::string seekArgs = std::to_string(static_cast<int>(step->startTime * 1000.0f + 0.5f)) + "]";
+        std::string thumb;
+        // The start time in whole milliseconds, as the host is asked for it:
+        // 52.1 s may come out as 52099 or 52100.
+        const double startMs = static_cast<double>(step->startTime) * 1000.0;
+        // The last step of the class is the one the jump opened: the step
+        // the jump is made from may be of the same class (thumbnails 1, 2).
         for (const Record& r : readTrace(out / "demo-trace.jsonl")) {
             if (r.get("kind") == "\"activity\"" && r.get("op") == "\"create\"" &&
                 r.get("class") == "\"" + std::string(step->className) + "\"") {
                 created = true;
-                EXPECT_EQ(r.get("thumb"), std::to_string(thumbnail));
+                sought = false;
+                thumb = r.get("thumb");
             }
             if (created && r.get("method") == "\"seekVideoTo\"") {
                 const std::string args = r.get("args");
-                sought =
-                    sought || (step->startTime > 0.0f && args.size() >= seekArgs.size() &&
-                               args.compare(args.size() - seekArgs.size(), seekArgs.size(), seekArgs) == 0);
+                const std::size_t comma = args.rfind(',');
+                const double ms = comma == std::string::npos ? -1.0 : std::atof(args.c_str() + comma + 1);
+                sought = sought || (step->startTime > 0.0f && std::abs(ms - startMs) <= 1.0);
             }
         }
         EXPECT_TRUE(created);
+        EXPECT_EQ(thumb, std::to_string(thumbnail));
         EXPECT_EQ(sought, step->startTime > 0.0f) << "the lead-in starts at " << step->startTime << " s";
     }
     EXPECT_GT(tried, 0) << "no step with a thumbnail is built";

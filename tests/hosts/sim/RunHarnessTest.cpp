@@ -201,6 +201,7 @@ TEST(RunHarnessTest, TheEpisodesScreensAndActivitiesGoToTheTraceAsTheyChange) {
     const std::string storage = harness.storageDirectory();
     ASSERT_TRUE(FixtureWriter::writeMp4(storage + "/" + ActivityController::SPLASH_CLIP, 0.5));
     ASSERT_TRUE(FixtureWriter::writeMp4(storage + "/" + ActivityController::INTRO_CLIP, 0.5));
+    ASSERT_TRUE(FixtureWriter::writeMp4(storage + "/QMTZ_LeadIn01_lowres.mp4", 115.0));
     ASSERT_TRUE(FixtureWriter::writeMp4(storage + "/QMTZ_LeadIn05.mp4", 130.0));
     ASSERT_TRUE(harness.launchEpisode());
     ASSERT_TRUE(ActivityController::hasInstance());
@@ -208,9 +209,9 @@ TEST(RunHarnessTest, TheEpisodesScreensAndActivitiesGoToTheTraceAsTheyChange) {
     ASSERT_TRUE(harness.runUntil([&] { return controller->getScreen() == SCREEN_HOME; }, 3.0));
     controller->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
     ASSERT_TRUE(harness.runUntil([&] { return controller->getScreen() == SCREEN_ACTIVITY; }, 3.0));
+    // The first step's lead-in shows frames and the intro is gone; the jump
+    // to thumbnail 5 replaces the step, and the home button ends that one.
     harness.stepFrames(10);
-    // Flow 1's class is not in this build: no activity, and the jump to
-    // thumbnail 5 makes the first one.
     controller->doActionPlayHead(4);
     harness.stepFrames(1);
     controller->doActionPlayHead(34);
@@ -222,19 +223,33 @@ TEST(RunHarnessTest, TheEpisodesScreensAndActivitiesGoToTheTraceAsTheyChange) {
     }
     EXPECT_EQ(screens, (std::vector<int>{1, 2, 3, 6, 2}));
     const std::vector<TraceRecord> activities = harness.trace().recordsOf("activity");
-    ASSERT_EQ(activities.size(), 2u);
-    EXPECT_EQ(activities[0].field("op")->textOr(""), "create");
-    EXPECT_EQ(activities[0].field("class")->textOr(""), "Activity5_1");
-    EXPECT_EQ(activities[0].field("flow")->intOr(0), 5);
-    EXPECT_EQ(activities[0].field("thumb")->intOr(0), 5);
-    EXPECT_EQ(activities[1].field("op")->textOr(""), "delete");
-    EXPECT_EQ(activities[1].field("class")->textOr(""), "Activity5_1");
-    EXPECT_GT(activities[1].f, activities[0].f);
+    ASSERT_EQ(activities.size(), 4u);
+    struct Expected {
+        const char* op;
+        const char* className;
+        int flow;
+        int thumb;
+    };
+    const Expected expected[] = {{"create", "Activity1_2", 1, 1},
+                                 {"delete", "Activity1_2", 1, 1},
+                                 {"create", "Activity5_1", 5, 5},
+                                 {"delete", "Activity5_1", 5, 5}};
+    for (std::size_t i = 0; i < activities.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(activities[i].field("op")->textOr(""), expected[i].op);
+        EXPECT_EQ(activities[i].field("class")->textOr(""), expected[i].className);
+        EXPECT_EQ(activities[i].field("flow")->intOr(0), expected[i].flow);
+        EXPECT_EQ(activities[i].field("thumb")->intOr(0), expected[i].thumb);
+        if (i > 0) {
+            EXPECT_GE(activities[i].f, activities[i - 1].f);
+        }
+    }
+    EXPECT_GT(activities[3].f, activities[2].f);
 
     // Process death drops the controller with what it holds, and traces nothing.
     harness.kill();
     EXPECT_FALSE(ActivityController::hasInstance());
-    EXPECT_EQ(harness.trace().recordsOf("activity").size(), 2u);
+    EXPECT_EQ(harness.trace().recordsOf("activity").size(), 4u);
     ASSERT_TRUE(harness.launchEpisode());
     EXPECT_TRUE(ActivityController::hasInstance());
     EXPECT_EQ(harness.trace().recordsOf("screen").back().field("screen")->intOr(-1), 1);

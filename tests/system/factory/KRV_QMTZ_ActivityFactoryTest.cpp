@@ -71,9 +71,9 @@ TEST_F(KRV_QMTZ_ActivityFactoryTest, FlowNumbersBuildTheTablesClasses) {
             built.insert(flow);
         }
     }
-    // The video-only steps; every other number answers null until its class
-    // is built.
-    EXPECT_EQ(built, (std::set<int>{5, 9, 14, 26, 33}));
+    // The steps whose classes are built; every other number answers null
+    // until its class is.
+    EXPECT_EQ(built, (std::set<int>{1, 3, 4, 5, 6, 7, 9, 11, 13, 14, 16, 17, 24, 26, 28, 30, 32, 33}));
 }
 
 TEST_F(KRV_QMTZ_ActivityFactoryTest, ThumbnailsBuildTheTablesClasses) {
@@ -86,7 +86,7 @@ TEST_F(KRV_QMTZ_ActivityFactoryTest, ThumbnailsBuildTheTablesClasses) {
             built.insert(thumbnail);
         }
     }
-    EXPECT_EQ(built, (std::set<int>{5, 8, 12, 22}));
+    EXPECT_EQ(built, (std::set<int>{1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 14, 20, 22, 23, 25, 27}));
 }
 
 TEST_F(KRV_QMTZ_ActivityFactoryTest, AJumpToThumbnailFiveContinuesWithTheSplitsSecondHalf) {

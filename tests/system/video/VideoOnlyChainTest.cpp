@@ -132,10 +132,13 @@ TEST_F(VideoOnlyChainTest, AThumbnailJumpPlaysTheTailOfTheClipAndTheFlowGoesOnTo
         const char* className;
         int startMs;
         int nextFlow;
+        // Where the bar is once the next step has begun: Activity8_1 sends
+        // it away for the game after it, and Activity5_2 hides it over its
+        // own clip; the others leave it compact.
         PlayHead::PlayHeadDisplayMode modeAfter;
     };
     const std::vector<Case> cases = {
-        {4, "Activity5_1", 123000, 6, PlayHead::PLAYHEAD_MODE_COMPACT},
+        {4, "Activity5_1", 123000, 6, PlayHead::PLAYHEAD_MODE_HIDDEN},
         {7, "Activity8_1", 15000, 10, PlayHead::PLAYHEAD_MODE_HIDDEN},
         {11, "Activity12_1", 15000, 15, PlayHead::PLAYHEAD_MODE_COMPACT},
         {21, "Activity22_1", 6400, 27, PlayHead::PLAYHEAD_MODE_COMPACT},
