@@ -1,13 +1,22 @@
 #include "player/child/Strategies.h"
 
+#include "player/child/BuzzAround.h"
 #include "player/child/CollectCoins.h"
 #include "player/child/CountCoins.h"
+#include "player/child/FlyingGrab.h"
+#include "player/child/PixieDustSprinkle.h"
 #include "player/child/PullTongue.h"
+#include "player/child/PulleyPull.h"
 #include "player/child/SprinkleDust.h"
 #include "player/child/TapPlay.h"
+#include "player/child/TappingCatch.h"
+#include "player/child/TentacleGrab.h"
+#include "player/child/TickleTentacles.h"
+#include "player/child/TiltStrategy.h"
 #include "player/child/TurnSpyglass.h"
 #include "player/child/WaitForEnd.h"
 #include "player/child/WatchClip.h"
+#include "player/child/WaterCannonAim.h"
 
 #include <functional>
 #include <map>
@@ -44,6 +53,15 @@ const std::map<std::string, std::function<std::unique_ptr<ChildStrategy>()>>& ta
         {"Activity1_2", make<TurnSpyglass>}, {"Activity3", make<PullTongue>},
         {"Activity9", make<SprinkleDust>},   {"Activity5_2", waitForRecording},
         {"Activity14", waitForPlayback},
+
+        {"Activity8_2", make<TiltStrategy>},  {"Activity12_2", make<TiltStrategy>},
+        {"Activity22_2", make<TiltStrategy>}, {"Activity10", make<BuzzAround>},
+
+        {"Activity7", make<WaterCannonAim>},  {"Activity15", make<TentacleGrab>},
+        {"Activity16", make<PulleyPull>},     {"Activity17", make<TappingCatch>},
+        {"Activity18GamePlay", make<TappingCatch>},
+        {"Activity19", make<FlyingGrab>},     {"Activity21", make<FlyingGrab>},
+        {"Activity24", make<TickleTentacles>}, {"Activity26", make<PixieDustSprinkle>},
     };
     return strategies;
 }

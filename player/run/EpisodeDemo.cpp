@@ -11,8 +11,10 @@
 
 namespace {
 
+// Left-aligned in `width` columns, and always followed by at least one blank
+// so that a long text never runs into the next column.
 std::string padded(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+    return text.size() >= width ? text + ' ' : text + std::string(width - text.size(), ' ');
 }
 
 std::string thumbnailText(int thumbnail) { return thumbnail > 0 ? std::to_string(thumbnail) : "-"; }
@@ -122,20 +124,20 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
 void EpisodeDemo::printProgress(const ScriptedChild::Step& step, std::size_t index) {
     char counter[32];
     std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1, onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
-    out_ << padded(counter, 8) << padded(step.className, 20) << padded(step.kind, 10)
+    out_ << padded(counter, 8) << padded(step.className, 20) << padded(step.kind, 13)
          << padded(playText(step), 16) << "episode time " << formatClock(harness_.time() - launchedAt_)
          << std::endl;
 }
 
 void EpisodeDemo::printSummary(const DemoResult& result) {
     out_ << "\n"
-         << padded("step", 6) << padded("class", 20) << padded("thumb", 7) << padded("what the child did", 26)
+         << padded("step", 6) << padded("class", 20) << padded("thumb", 7) << padded("what the child did", 42)
          << "time to win\n";
     for (std::size_t i = 0; i < result.steps.size(); ++i) {
         const ScriptedChild::Step& step = result.steps[i];
         out_ << padded(std::to_string(i + 1), 6) << padded(step.className, 20)
              << padded(thumbnailText(step.thumbnail), 7)
-             << padded(step.whatItDid.empty() ? "-" : step.whatItDid, 26)
+             << padded(step.whatItDid.empty() ? "-" : step.whatItDid, 42)
              << (step.ended < 0.0 ? std::string("-") : formatClock(step.playSeconds())) << "\n";
     }
     out_ << result.steps.size() << " of " << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode()) << " steps played";

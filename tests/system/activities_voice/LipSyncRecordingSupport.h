@@ -77,9 +77,8 @@ public:
             case kFlowPlayback:
                 return new Activity14();
             default:
-                if (CActivity* step = episode_.getActivity(flow)) {
-                    return step;
-                }
+                // Every other step is a stand-in whose clip the fixture has,
+                // so the step before it is deleted as on the device.
                 return flow >= 1 && flow <= 33 ? new StandInStep(flow) : nullptr;
         }
     }

@@ -71,9 +71,14 @@ TEST_F(KRV_QMTZ_ActivityFactoryTest, FlowNumbersBuildTheTablesClasses) {
             built.insert(flow);
         }
     }
-    // The steps whose classes are built; every other number answers null
-    // until its class is.
-    EXPECT_EQ(built, (std::set<int>{1, 3, 4, 5, 6, 7, 9, 11, 13, 14, 16, 17, 24, 26, 28, 30, 32, 33}));
+    // Every step of the episode; 2 and 21 are no steps.
+    std::set<int> steps;
+    for (int flow = 1; flow <= 33; ++flow) {
+        if (flow != 2 && flow != 21) {
+            steps.insert(flow);
+        }
+    }
+    EXPECT_EQ(built, steps);
 }
 
 TEST_F(KRV_QMTZ_ActivityFactoryTest, ThumbnailsBuildTheTablesClasses) {
@@ -86,7 +91,11 @@ TEST_F(KRV_QMTZ_ActivityFactoryTest, ThumbnailsBuildTheTablesClasses) {
             built.insert(thumbnail);
         }
     }
-    EXPECT_EQ(built, (std::set<int>{1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 14, 20, 22, 23, 25, 27}));
+    std::set<int> thumbnails;
+    for (int thumbnail = 1; thumbnail <= 27; ++thumbnail) {
+        thumbnails.insert(thumbnail);
+    }
+    EXPECT_EQ(built, thumbnails);
 }
 
 TEST_F(KRV_QMTZ_ActivityFactoryTest, AJumpToThumbnailFiveContinuesWithTheSplitsSecondHalf) {

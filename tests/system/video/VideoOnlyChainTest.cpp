@@ -36,26 +36,17 @@ private:
     int next_;
 };
 
-// The episode's factory, with stand-ins where it answers null for a step of
-// the table; remembers every flow number it was asked for.
+// The episode's factory for the clip-only steps and stand-ins for every other
+// step of the table, so what a clip-only step leaves behind is seen on its
+// own; remembers every flow number it was asked for.
 class StandInFactory : public VidletFactory {
 public:
     CActivity* getActivity(int flow) override {
         flowRequests.push_back(flow);
-        CActivity* activity = real_->getActivity(flow);
-        const EpisodeStep* step = EpisodeTable::stepForFlow(flow);
-        if (activity == nullptr && step != nullptr) {
-            activity = new StandIn(*step);
-        }
-        return activity;
+        return pick(real_->getActivity(flow), EpisodeTable::stepForFlow(flow));
     }
     CActivity* getActivityFromPlayHead(int thumbnail) override {
-        CActivity* activity = real_->getActivityFromPlayHead(thumbnail);
-        const EpisodeStep* step = EpisodeTable::stepForPlayhead(thumbnail);
-        if (activity == nullptr && step != nullptr) {
-            activity = new StandIn(*step);
-        }
-        return activity;
+        return pick(real_->getActivityFromPlayHead(thumbnail), EpisodeTable::stepForPlayhead(thumbnail));
     }
 
     // The controller owns the factory; the test reads the requests through
@@ -64,6 +55,24 @@ public:
     std::vector<int> flowRequests;
 
 private:
+    static bool isClipOnly(const char* className) {
+        for (const char* clipOnly : {"Activity5_1", "Activity8_1", "Activity12_1", "Activity22_1", "ActivityOutro"}) {
+            if (std::string(className) == clipOnly) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static CActivity* pick(CActivity* real, const EpisodeStep* step) {
+        if (real != nullptr && isClipOnly(real->getClassName())) {
+            return real;
+        }
+        if (real != nullptr) {
+            real->release();
+        }
+        return step != nullptr ? new StandIn(*step) : nullptr;
+    }
+
     std::unique_ptr<VidletFactory> real_{VidletFactory::getVidletFactory(VIDLET_QMTZ)};
 };
 
@@ -133,12 +142,11 @@ TEST_F(VideoOnlyChainTest, AThumbnailJumpPlaysTheTailOfTheClipAndTheFlowGoesOnTo
         int startMs;
         int nextFlow;
         // Where the bar is once the next step has begun: Activity8_1 sends
-        // it away for the game after it, and Activity5_2 hides it over its
-        // own clip; the others leave it compact.
+        // it away for the game after it; the others leave it compact.
         PlayHead::PlayHeadDisplayMode modeAfter;
     };
     const std::vector<Case> cases = {
-        {4, "Activity5_1", 123000, 6, PlayHead::PLAYHEAD_MODE_HIDDEN},
+        {4, "Activity5_1", 123000, 6, PlayHead::PLAYHEAD_MODE_COMPACT},
         {7, "Activity8_1", 15000, 10, PlayHead::PLAYHEAD_MODE_HIDDEN},
         {11, "Activity12_1", 15000, 15, PlayHead::PLAYHEAD_MODE_COMPACT},
         {21, "Activity22_1", 6400, 27, PlayHead::PLAYHEAD_MODE_COMPACT},

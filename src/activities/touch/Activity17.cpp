@@ -1,0 +1,358 @@
+#include "activities/touch/Activity17.h"
+
+#include "activity/AudioPlayer.h"
+#include "activity/VidletVideoPlayer.h"
+#include "anim/CCZAnimation.h"
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/Sequence.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/core/Sprite.h"
+#include "engine/res/SpriteFrameCache.h"
+#include "playhead/PlayHead.h"
+#include "voice/VoiceAnimation.h"
+
+#include <string>
+
+namespace {
+
+// Digit code 2: three digits.
+constexpr int THREE_DIGITS = 2;
+constexpr float BACKGROUND_X = 426.0f;
+constexpr float BACKGROUND_Y = 240.0f;
+constexpr int PROMPT_REWIND_FIRST_MS = Activity17::PROMPT_MS + 1;
+constexpr int PROMPT_REWIND_LAST_MS = Activity17::PROMPT_MS + 999;
+// The octopus's own sheet; the ones before it only fill the cache.
+constexpr int OWN_SHEET = 6;
+
+}  // namespace
+
+Activity17::Activity17(int entry)
+    : CActivity(CLIP, entry == ENTRY_SECOND_THUMBNAIL ? SECOND_THUMBNAIL_START_TIME : START_TIME) {
+    if (entry != ENTRY_FLOW && entry != ENTRY_SECOND_THUMBNAIL) {
+        engine::log("Activity17: unknown entry %d; the clip starts at %.0f s", entry, START_TIME);
+    }
+    init();
+}
+
+Activity17::~Activity17() {
+    unschedule(engine::schedule_selector(&Activity17::loadResourcesSequentially));
+    unschedule(engine::schedule_selector(&Activity17::updateAudioTimer));
+    unschedule(engine::schedule_selector(&Activity17::audioTimer));
+    unschedule(engine::schedule_selector(&Activity17::restartGame));
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : OCTOPUS_SHEETS) {
+        cache->removeSpriteFramesFromFile(sheet);
+    }
+    for (const char* sheet :
+         {TappingGame::WENNA_IDLE_SHEET, TappingGame::WENNA_JUMP_SHEET, TappingGame::WENNA_CATCH_SHEET}) {
+        cache->removeSpriteFramesFromFile(sheet);
+    }
+}
+
+bool Activity17::init() {
+    m_pListener = VoiceAnimation::create();
+    m_pListener->registerCallBack([this](const std::string& message) { voiceCallBack(message); });
+    addChild(m_pListener);
+    m_pListener->setVisible(false);
+    initActivity18Resources();
+    return true;
+}
+
+void Activity17::initActivity18Resources() {
+    const float s = m_fScaleFactor;
+    if (m_pCommonBackground == nullptr) {
+        // Everything of the game hangs on the common background; an empty
+        // holder keeps it playable without the picture.
+        engine::Sprite* holder = engine::Sprite::create();
+        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+        holder->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+        addChild(holder, 0);
+        m_pCommonBackground = holder;
+    }
+
+    m_pBackground = engine::Sprite::create(BACKGROUND);
+    if (m_pBackground != nullptr) {
+        m_pBackground->setPosition(BACKGROUND_X / s, BACKGROUND_Y / s);
+        m_pBackground->setVisible(false);
+        m_pCommonBackground->addChild(m_pBackground);
+    } else {
+        engine::log("Activity17: '%s' not found; the game plays on the common background", BACKGROUND);
+    }
+
+    loadSheets(0, 2);
+    m_nLoadStep = 0;
+    schedule(engine::schedule_selector(&Activity17::loadResourcesSequentially), LOAD_STEP_SECONDS);
+
+    m_pWenna = TappingGame::createWenna(m_pCommonBackground, s);
+}
+
+void Activity17::loadSheets(int first, int count) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (int i = first; i < first + count; ++i) {
+        cache->addSpriteFramesWithFile(OCTOPUS_SHEETS[i]);
+    }
+}
+
+void Activity17::loadResourcesSequentially(float /*dt*/) {
+    ++m_nLoadStep;
+    switch (m_nLoadStep) {
+        case 1:
+            loadSheets(2, 2);
+            break;
+        case 2:
+            loadSheets(4, 2);
+            break;
+        case LOAD_STEPS: {
+            // The controller purges unused frames right after it made this
+            // activity, which takes the first sheets' frames again; without
+            // them the octopus would lack its first frames and every frame
+            // number (and so both catch windows) would shift.
+            engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+            for (int i = 0; i < OWN_SHEET; ++i) {
+                if (!cache->isSpriteFramesWithFileLoaded(OCTOPUS_SHEETS[i])) {
+                    cache->addSpriteFramesWithFile(OCTOPUS_SHEETS[i]);
+                }
+            }
+            const float s = m_fScaleFactor;
+            m_pOctopus = new CCZAnimation(m_pCommonBackground, OCTOPUS_SHEETS[OWN_SHEET],
+                                          engine::Vec2(OCTOPUS_X / s, OCTOPUS_Y / s),
+                                          TappingGame::OCTOPUS_PREFIX, TappingGame::OCTOPUS_FRAMES,
+                                          THREE_DIGITS, 0, TappingGame::OCTOPUS_FRAME_SECONDS);
+            m_pOctopus->setLocalZOrder(OCTOPUS_Z);
+            m_pWenna->setLocalZOrder(WENNA_Z);
+            unschedule(engine::schedule_selector(&Activity17::loadResourcesSequentially));
+            // A clip that ended within the first three seconds started the
+            // game without an octopus; without this it would never wave and
+            // no tap could catch.
+            if (isPlaying()) {
+                m_pOctopus->show();
+                runAnim();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool Activity17::isPlaying() const {
+    return m_bActivityStarted && !m_bActivityFinished && !m_bActivityPaused;
+}
+
+// --- the frame -----------------------------------------------------------------
+
+bool Activity17::updateActivity(float /*dt*/) {
+    if (m_bActivityPaused) {
+        return false;
+    }
+    if (m_bActivityFinished) {
+        m_pPlayHead->CompactMode();
+        return true;
+    }
+    if (!m_bActivityStarted && m_pVideoPlayer != nullptr &&
+        m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
+        startGame();
+    }
+    updateVoicePrompt();
+    return false;
+}
+
+void Activity17::startGame() {
+    m_bActivityStarted = true;
+    if (m_pBackground != nullptr) {
+        m_pBackground->setVisible(true);
+    }
+    m_pPlayHead->HiddenMode();
+    AudioPlayer::playSoundInLoop(TappingGame::MUSIC_LOOP);
+    if (m_pOctopus != nullptr) {
+        m_pOctopus->show();
+        runAnim();
+    }
+    m_pWenna->run(-1, TappingGame::WENNA_IDLE, nullptr);
+    m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::VOICE_LINE);
+    schedule(engine::schedule_selector(&Activity17::audioTimer), TappingGame::TICK_SECONDS);
+}
+
+void Activity17::updateVoicePrompt() {
+    if (m_bVoiceAccepted || m_bLoadDirect || m_pVideoPlayer == nullptr) {
+        return;
+    }
+    const VideoEventType state = m_pVideoPlayer->getPlayerState();
+    if (!m_bListenerShown) {
+        if (state == VIDEO_PLAYING && m_pVideoPlayer->getCurrentPositin() >= PROMPT_MS) {
+            m_bListenerShown = true;
+            m_pListener->setVisible(true);
+            m_pListener->runAnim(true, false, LISTEN_SECONDS);
+            m_pPlayHead->HiddenMode();
+            pauseVideo();
+        }
+        return;
+    }
+    if (m_bCuePlayed && !m_bRetryStarted && state == VIDEO_PAUSED) {
+        m_bRetryStarted = true;
+        m_pListener->runAnim(true, false, RETRY_LISTEN_SECONDS);
+    }
+}
+
+// --- the voice prompt -------------------------------------------------------------
+
+void Activity17::voiceCallBack(const std::string& message) {
+    if (m_bActivityPaused) {
+        return;
+    }
+    // The listener reports again when its listening time ends, and a turn cut
+    // short by the background may still report: only the first answer of an
+    // open prompt counts.
+    if (!m_bListenerShown || m_bVoiceAccepted) {
+        return;
+    }
+    if (message == VoiceAnimation::VOICE_DETECTED) {
+        acceptAnswer();
+    } else if (message == VoiceAnimation::VOICE_NOT_DETECTED) {
+        if (m_bRetryStarted) {
+            acceptAnswer();
+        } else {
+            AudioPlayer::playSound(LISTENER_CUE);
+            schedule(engine::schedule_selector(&Activity17::updateAudioTimer), CUE_SECONDS);
+        }
+    }
+}
+
+void Activity17::acceptAnswer() {
+    m_bVoiceAccepted = true;
+    resumeVideo();
+    m_pPlayHead->CompactMode();
+}
+
+void Activity17::updateAudioTimer(float /*dt*/) {
+    if (!m_bRetryStarted) {
+        m_bCuePlayed = true;
+    }
+    unschedule(engine::schedule_selector(&Activity17::updateAudioTimer));
+}
+
+void Activity17::whereToSeek(void* position) {
+    if (position == nullptr) {
+        engine::log("Activity17::whereToSeek: no position given; nothing to adjust");
+        return;
+    }
+    int* milliseconds = static_cast<int*>(position);
+    if (*milliseconds >= PROMPT_REWIND_FIRST_MS && *milliseconds <= PROMPT_REWIND_LAST_MS) {
+        *milliseconds = PROMPT_REWIND_MS;
+    }
+}
+
+// --- the game ------------------------------------------------------------------
+
+void Activity17::runAnim() {
+    if (!isPlaying() || m_pOctopus == nullptr) {
+        return;
+    }
+    TappingGame::stepOctopus(m_pOctopus);
+    m_pOctopus->run(engine::Sequence::create(
+        {engine::DelayTime::create(TappingGame::OCTOPUS_STEP_SECONDS),
+         engine::CallFunc::create(this, engine::callfunc_selector(&Activity17::runAnim))}));
+}
+
+bool Activity17::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) {
+    if (!isPlaying() || m_bTapBusy || m_pOctopus == nullptr) {
+        return true;
+    }
+    unschedule(engine::schedule_selector(&Activity17::audioTimer));
+    AudioPlayer::stopSound(m_nReminderSoundId);
+    m_bTapBusy = true;
+
+    const int frame = m_pOctopus->getCurrentFrameNo();
+    m_pWenna->stop();
+    const bool caught = TappingGame::isCatchFrame(m_catchWindows, frame);
+    AudioPlayer::stopSound(m_nVoiceSoundId);
+    if (caught) {
+        m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::CATCH_SOUND);
+        m_pWenna->run(
+            1, TappingGame::WENNA_CATCH,
+            engine::CallFunc::create(this, engine::callfunc_selector(&Activity17::setActivityComplete)));
+    } else {
+        m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::jumpSound().data());
+        m_pWenna->run(
+            1, TappingGame::WENNA_JUMP,
+            engine::CallFunc::create(this, engine::callfunc_selector(&Activity17::runIdleAnimation)));
+    }
+    return true;
+}
+
+void Activity17::runIdleAnimation() {
+    m_pWenna->run(-1, TappingGame::WENNA_IDLE, nullptr);
+    m_bTapBusy = false;
+}
+
+void Activity17::setActivityComplete() { m_bActivityFinished = true; }
+
+void Activity17::audioTimer(float /*dt*/) {
+    if (!isPlaying()) {
+        return;
+    }
+    if (m_nReminderTicks == TappingGame::FIRST_REMINDER_TICK ||
+        m_nReminderTicks == TappingGame::LAST_REMINDER_TICK) {
+        m_nReminderSoundId = AudioPlayer::playSound(TappingGame::REMINDER);
+        if (m_nReminderTicks == TappingGame::LAST_REMINDER_TICK) {
+            unschedule(engine::schedule_selector(&Activity17::audioTimer));
+        }
+    }
+    ++m_nReminderTicks;
+}
+
+int Activity17::getNextActivity() { return TappingGame::NEXT_FLOW; }
+
+bool Activity17::hasActivityStarted() { return m_bActivityStarted; }
+
+// --- background and return -----------------------------------------------------------
+
+void Activity17::beginActivity() {
+    m_bActivityPaused = false;
+    m_pPlayHead->HiddenMode();
+    m_bActivityStarted = true;
+    if (m_pOctopus != nullptr) {
+        m_pOctopus->show();
+    }
+    m_pWenna->run(-1, TappingGame::WENNA_IDLE, nullptr);
+    scheduleOnce(engine::schedule_selector(&Activity17::restartGame), TappingGame::RESTART_DELAY);
+}
+
+void Activity17::restartGame(float /*dt*/) {
+    runAnim();
+    AudioPlayer::playSoundInLoop(TappingGame::MUSIC_LOOP);
+    m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::VOICE_LINE);
+    schedule(engine::schedule_selector(&Activity17::audioTimer), TappingGame::TICK_SECONDS);
+}
+
+void Activity17::endActivity() {
+    m_bActivityPaused = true;
+    AudioPlayer::releaseSounds();
+    m_nVoiceSoundId = AudioPlayer::NO_SOUND_ID;
+    m_bVoiceAccepted = false;
+    m_bListenerShown = false;
+    m_bCuePlayed = false;
+    m_bRetryStarted = false;
+    m_pListener->stopAllInternalActions();
+    m_fStartTime = BACKGROUND_START_TIME;
+    unschedule(engine::schedule_selector(&Activity17::audioTimer));
+    unschedule(engine::schedule_selector(&Activity17::updateAudioTimer));
+    // A second background within the restart's wait must not start the game
+    // behind the cover.
+    unschedule(engine::schedule_selector(&Activity17::restartGame));
+    m_bTapBusy = false;
+    m_nReminderTicks = 0;
+    m_nReminderSoundId = AudioPlayer::NO_SOUND_ID;
+    m_pWenna->hide();
+    m_pWenna->stop();
+    if (m_pOctopus != nullptr) {
+        // The return starts a fresh stepping chain; the old one must not run
+        // beside it.
+        m_pOctopus->stop();
+        m_pOctopus->moveToFrame(0);
+    }
+}
+
+const char* Activity17::getClassName() const { return "Activity17"; }

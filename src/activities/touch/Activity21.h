@@ -1,0 +1,32 @@
+#pragma once
+// Torvo flies, after the twenty-second lead-in: the flying game with Torvo
+// under his propeller. One line opens it and comes again as a reminder ten
+// seconds into the game, unless a grab came first. He laughs whenever his
+// laugh is due, and once let go he plays his whole idle loop.
+//
+// Ends with the playhead marker on index 21; flow step 26 follows.
+
+#include "activities/touch/FlyingActivity.h"
+
+class Activity21 : public FlyingActivity {
+public:
+    static const Layout LAYOUT;
+
+    static constexpr const char* VOICE_LINE = "KRV_CHNL_221.wav";
+    static constexpr const char* LAUGH_FORMAT = "22 - torvo laugh %d.wav";
+    static constexpr int LAUGH_VARIANTS = 2;
+    static constexpr float REMINDER_SECONDS = 10.0f;
+
+    Activity21();
+
+    void audioTimer(float dt) override;
+    void playLaugh(float dt) override { playTorvoLaugh(dt); }
+    void playTorvoLaugh(float dt);
+
+protected:
+    ~Activity21() override = default;
+
+    void scheduleReminder() override;
+    [[nodiscard]] bool grabCancelsReminder() const override { return true; }
+    void settleAfterRelease() override;
+};
