@@ -1,25 +1,14 @@
 #pragma once
-// Grimble in the cave, the second half of thumbnail 12: a tilt game played
-// over a looping clip. The clip is the backdrop, not a lead-in: a tenth of a second
-// into it the playhead slides away, the music loop and a voice line start,
-// the screen stops rotating, and Grimble, drawn over the clip, turns to the
-// side to which the child tilts the device. A second voice line follows ten
-// seconds in. The step is over when the clip has played to its end; there is
-// no score and no goal.
-//
-// Tilts count at any moment, so a lean during the first tenth of a second
-// already shows and turns Grimble. A return from the background starts the
-// clip, and the game with it, over from the beginning.
+// Grimble in the cave, the second half of thumbnail 12: the tilt game over
+// the cave clip, Grimble turning with the tilt. Tilts count at any moment,
+// so a lean during the first tenth of a second already shows and turns
+// Grimble.
 
-#include "activity/CActivity.h"
+#include "activities/motion/TiltActivity.h"
 
 class CCZAnimation;
-namespace engine {
-class Event;
-struct Acceleration;
-}  // namespace engine
 
-class Activity12_2 : public CActivity {
+class Activity12_2 : public TiltActivity {
 public:
     static constexpr const char* CLIP = "int12_cave_loop.mp4";
     static constexpr float START_TIME = 0.0f;
@@ -46,37 +35,17 @@ public:
 
     Activity12_2();
 
-    bool init() override;
-    // Ends at the clip's end; begins the game past 100 ms and plays the
-    // second line past 10 s.
-    bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] bool hasActivityStarted() override;
-    // Silences everything, lets the screen rotate and stops Grimble.
-    void endActivity() override;
-    // The clip starts over from 0; the game begins again 0.1 s into it.
-    void beginActivity() override;
     [[nodiscard]] const char* getClassName() const override;
 
-    // Selects pose `k` (0 level, 1 left, 2 right) and plays it for ever;
-    // any other number only changes the pose field.
-    void runAnimation(int k);
-    // The accelerometer's listener; hears every sample, game or not.
-    void onAcceleration(engine::Acceleration* acceleration, engine::Event* event) override;
-
-    [[nodiscard]] int getTiltDirection() const { return m_nTiltDirection; }
-    [[nodiscard]] bool isSecondLinePlayed() const { return m_bSecondLinePlayed; }
     [[nodiscard]] CCZAnimation* getGrimble() const { return m_pGrimble; }
 
 protected:
-    // Removes the three sheets' frames from the shared cache.
-    ~Activity12_2() override;
+    ~Activity12_2() override = default;
+
+    void buildCharacters(engine::Sprite* parent) override;
+    [[nodiscard]] CCZAnimation* tiltCharacter() const override { return m_pGrimble; }
 
 private:
-    void startGame();
-
     // A child of the common background.
     CCZAnimation* m_pGrimble = nullptr;
-    int m_nTiltDirection = 0;
-    bool m_bSecondLinePlayed = false;
 };

@@ -1,25 +1,15 @@
 #pragma once
-// The pirates' boat, the second half of thumbnail 22: a tilt game played over
-// a looping clip. The clip is the backdrop, not a lead-in: a tenth of a second
-// into it the playhead slides away, the music loop and a voice line start,
-// the screen stops rotating, the octopus starts its loop and the Krells,
-// drawn over the clip, lean to the side to which the child tilts the device.
-// A second voice line follows ten seconds in. The step is over when the clip
-// has played to its end; there is no score and no goal.
-//
-// Tilts count only while the game runs. A return from the background starts
-// the clip, and the game with it, over from the beginning; the screen stops
-// rotating again when the game begins anew.
+// The pirates' boat, the second half of thumbnail 22: the tilt game over the
+// boat clip, the Krells leaning with the tilt while the octopus beneath them
+// loops from the start of the game. Tilts count only while the game runs,
+// and after a background period the screen stops rotating only when the
+// game begins anew.
 
-#include "activity/CActivity.h"
+#include "activities/motion/TiltActivity.h"
 
 class CCZAnimation;
-namespace engine {
-class Event;
-struct Acceleration;
-}  // namespace engine
 
-class Activity22_2 : public CActivity {
+class Activity22_2 : public TiltActivity {
 public:
     static constexpr const char* CLIP = "int23_loop.mp4";
     static constexpr float START_TIME = 0.0f;
@@ -49,40 +39,23 @@ public:
 
     Activity22_2();
 
-    bool init() override;
-    // Ends at the clip's end; begins the game past 100 ms and plays the
-    // second line past 10 s.
-    bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] bool hasActivityStarted() override;
-    // Silences everything, lets the screen rotate and stops both animations.
-    void endActivity() override;
-    // The clip starts over from 0; the game begins again 0.1 s into it.
-    void beginActivity() override;
     [[nodiscard]] const char* getClassName() const override;
 
-    // Selects the Krells' pose `k` (0 level, 1 left, 2 right) and plays it
-    // for ever; any other number only changes the pose field.
-    void runAnimation(int k);
-    // The accelerometer's listener.
-    void onAcceleration(engine::Acceleration* acceleration, engine::Event* event) override;
-
-    [[nodiscard]] int getTiltDirection() const { return m_nTiltDirection; }
-    [[nodiscard]] bool isSecondLinePlayed() const { return m_bSecondLinePlayed; }
     [[nodiscard]] CCZAnimation* getKrells() const { return m_pKrells; }
     [[nodiscard]] CCZAnimation* getOctopus() const { return m_pOctopus; }
 
 protected:
-    // Removes the four sheets' frames from the shared cache.
+    // Removes the octopus's sheet; the base removes the Krells' three.
     ~Activity22_2() override;
 
-private:
-    void startGame();
+    // The octopus first, so it is drawn beneath the Krells.
+    void buildCharacters(engine::Sprite* parent) override;
+    [[nodiscard]] CCZAnimation* tiltCharacter() const override { return m_pKrells; }
+    void onGameBegun() override;
+    void onGameStopped() override;
 
-    // Both children of the common background; the octopus is made first, so
-    // it is drawn beneath the Krells.
+private:
+    // Both children of the common background.
     CCZAnimation* m_pKrells = nullptr;
     CCZAnimation* m_pOctopus = nullptr;
-    int m_nTiltDirection = 0;
-    bool m_bSecondLinePlayed = false;
 };

@@ -1,24 +1,13 @@
 #pragma once
-// Grimble's slide, the second half of thumbnail 8: a tilt game played over a
-// looping clip. The clip is the backdrop, not a lead-in: a tenth of a second
-// into it the playhead slides away, the music loop and a voice line start,
-// the screen stops rotating, and Grimble, drawn over the clip, turns to the
-// side to which the child tilts the device. A second voice line follows ten
-// seconds in. The step is over when the clip has played to its end; there is
-// no score and no goal.
-//
-// Tilts count only while the game runs. A return from the background starts
-// the clip, and the game with it, over from the beginning.
+// Grimble's slide, the second half of thumbnail 8: the tilt game over the
+// clip of his slide, Grimble turning with the tilt. Tilts count only while
+// the game runs.
 
-#include "activity/CActivity.h"
+#include "activities/motion/TiltActivity.h"
 
 class CCZAnimation;
-namespace engine {
-class Event;
-struct Acceleration;
-}  // namespace engine
 
-class Activity8_2 : public CActivity {
+class Activity8_2 : public TiltActivity {
 public:
     static constexpr const char* CLIP = "int08_grimbleSlide1.mp4";
     static constexpr float START_TIME = 0.0f;
@@ -45,37 +34,17 @@ public:
 
     Activity8_2();
 
-    bool init() override;
-    // Ends at the clip's end; begins the game past 100 ms and plays the
-    // second line past 10 s.
-    bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] bool hasActivityStarted() override;
-    // Silences everything, lets the screen rotate and stops Grimble.
-    void endActivity() override;
-    // The clip starts over from 0; the game begins again 0.1 s into it.
-    void beginActivity() override;
     [[nodiscard]] const char* getClassName() const override;
 
-    // Selects pose `k` (0 level, 1 left, 2 right) and plays it for ever;
-    // any other number only changes the pose field.
-    void runAnimation(int k);
-    // The accelerometer's listener.
-    void onAcceleration(engine::Acceleration* acceleration, engine::Event* event) override;
-
-    [[nodiscard]] int getTiltDirection() const { return m_nTiltDirection; }
-    [[nodiscard]] bool isSecondLinePlayed() const { return m_bSecondLinePlayed; }
     [[nodiscard]] CCZAnimation* getGrimble() const { return m_pGrimble; }
 
 protected:
-    // Removes the three sheets' frames from the shared cache.
-    ~Activity8_2() override;
+    ~Activity8_2() override = default;
+
+    void buildCharacters(engine::Sprite* parent) override;
+    [[nodiscard]] CCZAnimation* tiltCharacter() const override { return m_pGrimble; }
 
 private:
-    void startGame();
-
-    int m_nTiltDirection = 0;
-    bool m_bSecondLinePlayed = false;
     // A child of the common background.
     CCZAnimation* m_pGrimble = nullptr;
 };

@@ -4,7 +4,7 @@
 // that turns an accelerometer sample into a pose of the character, and the
 // building of a character whose animations are numbered by pose.
 //
-// Holds no state; each game keeps its own fields.
+// Holds no state; the games' common script and fields live in TiltActivity.
 
 #include "engine/base/Vec2.h"
 
