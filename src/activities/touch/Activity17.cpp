@@ -29,7 +29,8 @@ constexpr int OWN_SHEET = 6;
 }  // namespace
 
 Activity17::Activity17(int entry)
-    : CActivity(CLIP, entry == ENTRY_SECOND_THUMBNAIL ? SECOND_THUMBNAIL_START_TIME : START_TIME) {
+    : VoicePromptActivity(CLIP, entry == ENTRY_SECOND_THUMBNAIL ? SECOND_THUMBNAIL_START_TIME : START_TIME,
+                          AnswerRule::FIRST_OF_OPEN_PROMPT, RETRY_LISTEN_SECONDS) {
     if (entry != ENTRY_FLOW && entry != ENTRY_SECOND_THUMBNAIL) {
         engine::log("Activity17: unknown entry %d; the clip starts at %.0f s", entry, START_TIME);
     }
@@ -38,7 +39,6 @@ Activity17::Activity17(int entry)
 
 Activity17::~Activity17() {
     unschedule(engine::schedule_selector(&Activity17::loadResourcesSequentially));
-    unschedule(engine::schedule_selector(&Activity17::updateAudioTimer));
     unschedule(engine::schedule_selector(&Activity17::audioTimer));
     unschedule(engine::schedule_selector(&Activity17::restartGame));
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
@@ -52,10 +52,7 @@ Activity17::~Activity17() {
 }
 
 bool Activity17::init() {
-    m_pListener = VoiceAnimation::create();
-    m_pListener->registerCallBack([this](const std::string& message) { voiceCallBack(message); });
-    addChild(m_pListener);
-    m_pListener->setVisible(false);
+    createListener();
     initActivity18Resources();
     return true;
 }
@@ -175,62 +172,13 @@ void Activity17::startGame() {
     schedule(engine::schedule_selector(&Activity17::audioTimer), TappingGame::TICK_SECONDS);
 }
 
-void Activity17::updateVoicePrompt() {
-    if (m_bVoiceAccepted || m_bLoadDirect || m_pVideoPlayer == nullptr) {
-        return;
-    }
-    const VideoEventType state = m_pVideoPlayer->getPlayerState();
-    if (!m_bListenerShown) {
-        if (state == VIDEO_PLAYING && m_pVideoPlayer->getCurrentPositin() >= PROMPT_MS) {
-            m_bListenerShown = true;
-            m_pListener->setVisible(true);
-            m_pListener->runAnim(true, false, LISTEN_SECONDS);
-            m_pPlayHead->HiddenMode();
-            pauseVideo();
-        }
-        return;
-    }
-    if (m_bCuePlayed && !m_bRetryStarted && state == VIDEO_PAUSED) {
-        m_bRetryStarted = true;
-        m_pListener->runAnim(true, false, RETRY_LISTEN_SECONDS);
-    }
-}
-
 // --- the voice prompt -------------------------------------------------------------
 
-void Activity17::voiceCallBack(const std::string& message) {
-    if (m_bActivityPaused) {
-        return;
+void Activity17::updateVoicePrompt() {
+    // Opened from a thumbnail the clip starts past the prompt.
+    if (!m_bLoadDirect) {
+        updatePromptAt(PROMPT_MS);
     }
-    // The listener reports again when its listening time ends, and a turn cut
-    // short by the background may still report: only the first answer of an
-    // open prompt counts.
-    if (!m_bListenerShown || m_bVoiceAccepted) {
-        return;
-    }
-    if (message == VoiceAnimation::VOICE_DETECTED) {
-        acceptAnswer();
-    } else if (message == VoiceAnimation::VOICE_NOT_DETECTED) {
-        if (m_bRetryStarted) {
-            acceptAnswer();
-        } else {
-            AudioPlayer::playSound(LISTENER_CUE);
-            schedule(engine::schedule_selector(&Activity17::updateAudioTimer), CUE_SECONDS);
-        }
-    }
-}
-
-void Activity17::acceptAnswer() {
-    m_bVoiceAccepted = true;
-    resumeVideo();
-    m_pPlayHead->CompactMode();
-}
-
-void Activity17::updateAudioTimer(float /*dt*/) {
-    if (!m_bRetryStarted) {
-        m_bCuePlayed = true;
-    }
-    unschedule(engine::schedule_selector(&Activity17::updateAudioTimer));
 }
 
 void Activity17::whereToSeek(void* position) {
@@ -331,14 +279,11 @@ void Activity17::endActivity() {
     m_bActivityPaused = true;
     AudioPlayer::releaseSounds();
     m_nVoiceSoundId = AudioPlayer::NO_SOUND_ID;
-    m_bVoiceAccepted = false;
-    m_bListenerShown = false;
-    m_bCuePlayed = false;
-    m_bRetryStarted = false;
+    // The restore may bring the clip back before the prompt: it asks again.
+    forgetPrompt(true);
     m_pListener->stopAllInternalActions();
     m_fStartTime = BACKGROUND_START_TIME;
     unschedule(engine::schedule_selector(&Activity17::audioTimer));
-    unschedule(engine::schedule_selector(&Activity17::updateAudioTimer));
     // A second background within the restart's wait must not start the game
     // behind the cover.
     unschedule(engine::schedule_selector(&Activity17::restartGame));

@@ -13,17 +13,14 @@
 // first thumbnail at 105 s, the second thumbnail at 177 s.
 
 #include "activities/touch/TappingGame.h"
-#include "activity/CActivity.h"
-
-#include <string>
+#include "activities/voice/VoicePromptActivity.h"
 
 class CCZAnimation;
-class VoiceAnimation;
 namespace engine {
 class Sprite;
 }
 
-class Activity17 : public CActivity {
+class Activity17 : public VoicePromptActivity {
 public:
     enum Entry : int {
         ENTRY_FLOW = 0,
@@ -38,15 +35,14 @@ public:
     // A restore inside the second after the prompt goes back here, so the
     // question is heard again.
     static constexpr int PROMPT_REWIND_MS = 84000;
-    static constexpr float LISTEN_SECONDS = 5.0f;
+    // The second turn listens for a shorter time than the first.
     static constexpr float RETRY_LISTEN_SECONDS = 2.0f;
-    static constexpr float CUE_SECONDS = 1.5f;
     // Set in the background: the controller's own rewind rule no longer
     // applies once the game has been under way.
     static constexpr float BACKGROUND_START_TIME = 500.0f;
 
     static constexpr const char* BACKGROUND = "int18_BG.png";
-    static constexpr const char* LISTENER_CUE = "torvo_listener_cue.wav";
+    static constexpr const char* LISTENER_CUE = CUE_SOUND;
     // Loaded with the scene, then two a step; the last is the octopus's own.
     static constexpr const char* OCTOPUS_SHEETS[] = {"act18Oct1.plist", "act18Oct2.plist", "act18Oct3.plist",
                                                      "act18Oct4.plist", "act18Oct5.plist", "act18Oct6.plist",
@@ -78,13 +74,6 @@ public:
     // Fed by the controller; always claims the touch.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
-    // The listener's reports.
-    void voiceCallBack(const std::string& message);
-
-    [[nodiscard]] VoiceAnimation* getListener() const { return m_pListener; }
-    [[nodiscard]] bool isVoiceAccepted() const { return m_bVoiceAccepted; }
-    [[nodiscard]] bool isListenerShown() const { return m_bListenerShown; }
-    [[nodiscard]] bool isRetryStarted() const { return m_bRetryStarted; }
     [[nodiscard]] CCZAnimation* getWenna() const { return m_pWenna; }
     // Null until the third loading step.
     [[nodiscard]] CCZAnimation* getOctopus() const { return m_pOctopus; }
@@ -102,8 +91,6 @@ protected:
 private:
     void initActivity18Resources();
     void loadResourcesSequentially(float dt);
-    // 1.5 s after the cue of the first turn: the second turn may open.
-    void updateAudioTimer(float dt);
     // Every second of play: the reminders.
     void audioTimer(float dt);
     // One frame of the octopus's wave, then the next one after a short wait.
@@ -114,16 +101,10 @@ private:
     void startGame();
     // The part of a return from the background that waits a second.
     void restartGame(float dt);
-    void acceptAnswer();
     void updateVoicePrompt();
     [[nodiscard]] bool isPlaying() const;
     void loadSheets(int first, int count);
 
-    VoiceAnimation* m_pListener = nullptr;
-    bool m_bVoiceAccepted = false;
-    bool m_bListenerShown = false;
-    bool m_bCuePlayed = false;
-    bool m_bRetryStarted = false;
     CCZAnimation* m_pWenna = nullptr;
     CCZAnimation* m_pOctopus = nullptr;
     engine::Sprite* m_pBackground = nullptr;

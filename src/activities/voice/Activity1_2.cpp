@@ -35,7 +35,7 @@ engine::Sprite* hiddenPicture(const char* file, engine::Node* parent, const engi
 
 }  // namespace
 
-Activity1_2::Activity1_2(int part) : CActivity(LEAD_IN_CLIP, 0.0f) {
+Activity1_2::Activity1_2(int part) : VoicePromptActivity(LEAD_IN_CLIP, 0.0f, AnswerRule::ANY_DETECTION) {
     init();
     if (part != PART_VOICE && part != PART_SPYGLASS) {
         engine::log("Activity1_2: part %d is neither 1 (voice) nor 2 (spyglass); playing part 1", part);
@@ -56,10 +56,7 @@ Activity1_2::~Activity1_2() {
 // --- set-up ------------------------------------------------------------------
 
 bool Activity1_2::init() {
-    m_pListener = VoiceAnimation::create();
-    m_pListener->registerCallBack([this](const std::string& message) { voiceCallBack(message); });
-    addChild(m_pListener);
-    m_pListener->setVisible(false);
+    createListener();
 
     m_fScaleFactor = engine::Director::getInstance()->getContentScaleFactor();
     const float s = m_fScaleFactor;
@@ -149,20 +146,9 @@ int Activity1_2::clipPosition() const {
 
 void Activity1_2::updateActivity1() {
     if (!m_bVoiceAccepted) {
-        if (!m_bListenerShown && isPlaying() && clipPosition() > PROMPT_POSITION) {
-            m_bListenerShown = true;
-            m_bPromptReached = true;
-            m_pListener->setVisible(true);
-            m_pListener->runAnim(true, false, LISTEN_SECONDS);
-            if (m_pPlayHead != nullptr) {
-                m_pPlayHead->HiddenMode();
-            }
-            pauseVideo();
-        } else if (m_bCuePlayed && m_bListenerShown && !m_bRetryStarted && m_pVideoPlayer != nullptr &&
-                   m_pVideoPlayer->getPlayerState() == VIDEO_PAUSED) {
-            m_bRetryStarted = true;
-            m_pListener->runAnim(true, false, LISTEN_SECONDS);
-        }
+        updatePromptAt(PROMPT_POSITION + 1);
+        // Unlike the turns, this survives the background: the restore needs it.
+        m_bPromptReached = m_bPromptReached || m_bListenerShown;
         return;
     }
     if (!m_bPassiveShown) {
@@ -212,34 +198,10 @@ bool Activity1_2::hasActivityStarted() { return m_nPart == PART_SPYGLASS && m_bA
 // --- the voice part ----------------------------------------------------------
 
 void Activity1_2::voiceCallBack(const std::string& message) {
-    if (m_bActivityPaused || m_nPart != PART_VOICE) {
+    if (m_nPart != PART_VOICE) {
         return;
     }
-    if (message == VoiceAnimation::VOICE_DETECTED) {
-        acceptVoice();
-    } else if (message == VoiceAnimation::VOICE_NOT_DETECTED && m_bListenerShown && !m_bVoiceAccepted) {
-        if (m_bRetryStarted) {
-            acceptVoice();
-        } else {
-            AudioPlayer::playSound(CUE_SOUND);
-            schedule(engine::schedule_selector(&Activity1_2::updateAudioTimer), CUE_SECONDS);
-        }
-    }
-}
-
-void Activity1_2::acceptVoice() {
-    m_bVoiceAccepted = true;
-    resumeVideo();
-    if (m_pPlayHead != nullptr) {
-        m_pPlayHead->CompactMode();
-    }
-}
-
-void Activity1_2::updateAudioTimer(float /*dt*/) {
-    if (!m_bRetryStarted) {
-        m_bCuePlayed = true;
-        unschedule(engine::schedule_selector(&Activity1_2::updateAudioTimer));
-    }
+    VoicePromptActivity::voiceCallBack(message);
 }
 
 // --- the spyglass game: touches ----------------------------------------------
@@ -359,17 +321,13 @@ void Activity1_2::endActivity() {
     // ends at the first update after the return.
     m_bActivityPaused = true;
     AudioPlayer::releaseSounds();
-    m_bVoiceAccepted = false;
-    m_bListenerShown = false;
-    m_bRetryStarted = false;
-    m_bCuePlayed = false;
+    // The restore goes back before the prompt or the passive show: both
+    // replay, the answer asked for again.
+    forgetPrompt(true);
     m_bPassiveShown = false;
     m_pListener->stopAllInternalActions();
     resetHandle();
     unschedule(engine::schedule_selector(&Activity1_2::updateAudioTimerForSecondActivity));
-    // A cue timer left running would mark the cue as played for the prompt
-    // that the restore replays, and open its second turn at once.
-    unschedule(engine::schedule_selector(&Activity1_2::updateAudioTimer));
 }
 
 void Activity1_2::resetHandle() {

@@ -16,11 +16,10 @@
 // The handle belongs to the last finger that took it on the glow: only that
 // finger's moves turn it and only its lift lets it go.
 
-#include "activity/CActivity.h"
+#include "activities/voice/VoicePromptActivity.h"
 
 #include <string>
 
-class VoiceAnimation;
 namespace engine {
 class ActionInterval;
 class Event;
@@ -29,14 +28,13 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class Activity1_2 : public CActivity {
+class Activity1_2 : public VoicePromptActivity {
 public:
     static constexpr const char* LEAD_IN_CLIP = "QMTZ_LeadIn01_lowres.mp4";
     static constexpr const char* BACKGROUND_FILE = "int01_background_1x.png";
     static constexpr const char* LENS_FILE = "int01_activity_lens_03_1x.png";
     static constexpr const char* SPYGLASS_FILE = "int01_spyglass_interface_rot.png";
     static constexpr const char* HANDLE_GLOW_FILE = "int01_spyglass_glow_1x.png";
-    static constexpr const char* CUE_SOUND = "torvo_listener_cue.wav";
     static constexpr const char* INTRO_MUSIC = "01 - intro music.wav";
     static constexpr const char* VOICE_LINE = "KRV_CHNL_010.wav";
     static constexpr const char* LEVER_SOUND = "01 - move lever.wav";
@@ -60,8 +58,6 @@ public:
     static constexpr int PASSIVE_RESTORE_TO = 77000;
     static constexpr int PASSIVE_RESTORE_POSITION = 57000;
 
-    static constexpr float LISTEN_SECONDS = 5.0f;
-    static constexpr float CUE_SECONDS = 1.5f;
     static constexpr float MAX_ANGLE = 60.0f;
     // Design points.
     static constexpr float GLOW_REST_X = 529.0f;
@@ -100,10 +96,9 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
-    // The listener's reports.
-    void voiceCallBack(const std::string& message);
-    // One shot, 1.5 s after the first turn's cue.
-    void updateAudioTimer(float dt);
+    // The listener's reports; only the voice part takes them, so a late
+    // report after the switch to the game changes nothing.
+    void voiceCallBack(const std::string& message) override;
     // The game's one-second tick.
     void updateAudioTimerForSecondActivity(float dt);
 
@@ -112,12 +107,9 @@ public:
     [[nodiscard]] float getAngle() const { return m_fAngle; }
     [[nodiscard]] bool isWon() const { return m_bWon; }
     [[nodiscard]] bool isPromptReached() const { return m_bPromptReached; }
-    [[nodiscard]] bool isVoiceAccepted() const { return m_bVoiceAccepted; }
-    [[nodiscard]] bool isRetryStarted() const { return m_bRetryStarted; }
     [[nodiscard]] bool isPassiveShown() const { return m_bPassiveShown; }
     [[nodiscard]] float getSeconds() const { return m_fSeconds; }
     [[nodiscard]] float getDegreesPerPoint() const { return m_fDegreesPerPoint; }
-    [[nodiscard]] VoiceAnimation* getListener() const { return m_pListener; }
     [[nodiscard]] engine::Sprite* getSpyBackground() const { return m_pSpyBackground; }
     [[nodiscard]] engine::Sprite* getLens() const { return m_pLens; }
     [[nodiscard]] engine::Sprite* getSpyglass() const { return m_pSpyglass; }
@@ -130,8 +122,6 @@ protected:
 private:
     void updateActivity1();
     void updateActivity2();
-    // The answer is taken: the clip goes on and the bar comes back compact.
-    void acceptVoice();
     // Turn 0, the glow back at rest, the lens opaque.
     void resetHandle();
     // The node the game's pictures hang from: the common background, or the
@@ -142,13 +132,7 @@ private:
 
     int m_nPart = PART_VOICE;
     bool m_bPromptReached = false;
-    bool m_bVoiceAccepted = false;
-    bool m_bListenerShown = false;
-    bool m_bRetryStarted = false;
-    bool m_bCuePlayed = false;
     bool m_bPassiveShown = false;
-    // A child of the activity; the child list holds it.
-    VoiceAnimation* m_pListener = nullptr;
     // Children of the common background; null when a picture is missing.
     engine::Sprite* m_pSpyBackground = nullptr;
     engine::Sprite* m_pLens = nullptr;

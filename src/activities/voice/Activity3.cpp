@@ -16,7 +16,7 @@
 #include "playhead/PlayHead.h"
 #include "voice/VoiceAnimation.h"
 
-Activity3::Activity3() : CActivity(LEAD_IN_CLIP, START_TIME) { init(); }
+Activity3::Activity3() : VoicePromptActivity(LEAD_IN_CLIP, START_TIME, AnswerRule::ANY_DETECTION) { init(); }
 
 Activity3::~Activity3() {
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(TONGUE_SHEET);
@@ -33,10 +33,7 @@ bool Activity3::init() {
     m_fScaleFactor = engine::Director::getInstance()->getContentScaleFactor();
     const float s = m_fScaleFactor;
 
-    m_pListener = VoiceAnimation::create();
-    m_pListener->registerCallBack([this](const std::string& message) { voiceCallBack(message); });
-    addChild(m_pListener);
-    m_pListener->setVisible(false);
+    createListener();
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 middle(visible.width * 0.5f, visible.height * 0.5f);
@@ -114,21 +111,9 @@ bool Activity3::updateActivity(float /*dt*/) {
         return true;
     }
 
-    if (!m_bVoiceAccepted && !m_bLoadDirect && m_pVideoPlayer != nullptr) {
-        const VideoEventType state = m_pVideoPlayer->getPlayerState();
-        if (!m_bListenerShown && state == VIDEO_PLAYING &&
-            m_pVideoPlayer->getCurrentPositin() > PROMPT_POSITION) {
-            m_bListenerShown = true;
-            m_pListener->setVisible(true);
-            m_pListener->runAnim(true, false, LISTEN_SECONDS);
-            if (m_pPlayHead != nullptr) {
-                m_pPlayHead->HiddenMode();
-            }
-            pauseVideo();
-        } else if (m_bCuePlayed && m_bListenerShown && !m_bRetryStarted && state == VIDEO_PAUSED) {
-            m_bRetryStarted = true;
-            m_pListener->runAnim(true, false, LISTEN_SECONDS);
-        }
+    // Opened from the playhead the clip starts past the prompt.
+    if (!m_bLoadDirect) {
+        updatePromptAt(PROMPT_POSITION + 1);
     }
 
     if (!m_bActivityStarted) {
@@ -171,39 +156,6 @@ int Activity3::getNextActivity() { return NEXT_FLOW; }
 const char* Activity3::getClassName() const { return "Activity3"; }
 
 bool Activity3::hasActivityStarted() { return m_bActivityStarted; }
-
-// --- the voice prompt --------------------------------------------------------
-
-void Activity3::voiceCallBack(const std::string& message) {
-    if (m_bActivityPaused) {
-        return;
-    }
-    if (message == VoiceAnimation::VOICE_DETECTED) {
-        acceptVoice();
-    } else if (message == VoiceAnimation::VOICE_NOT_DETECTED && m_bListenerShown && !m_bVoiceAccepted) {
-        if (m_bRetryStarted) {
-            acceptVoice();
-        } else {
-            AudioPlayer::playSound(CUE_SOUND);
-            schedule(engine::schedule_selector(&Activity3::updateAudioTimer), CUE_SECONDS);
-        }
-    }
-}
-
-void Activity3::acceptVoice() {
-    m_bVoiceAccepted = true;
-    resumeVideo();
-    if (m_pPlayHead != nullptr) {
-        m_pPlayHead->CompactMode();
-    }
-}
-
-void Activity3::updateAudioTimer(float /*dt*/) {
-    if (!m_bRetryStarted) {
-        m_bCuePlayed = true;
-        unschedule(engine::schedule_selector(&Activity3::updateAudioTimer));
-    }
-}
 
 // --- the pull ----------------------------------------------------------------
 
@@ -323,6 +275,9 @@ void Activity3::endActivity() {
     if (m_pPlayHead != nullptr) {
         m_pPlayHead->HiddenMode();
     }
+    // Only the open turn ends; the prompt is not forgotten (its flags and a
+    // running cue timer stay), so after a leave during the prompt the lead-in
+    // goes on past it to its end.
     m_pListener->stopAllInternalActions();
     m_bActivityFinished = false;
     m_bTouching = false;

@@ -9,12 +9,9 @@
 // tick after a completed pull, moves the playhead marker to index 3 and hands
 // over to flow step 4.
 
-#include "activity/CActivity.h"
-
-#include <string>
+#include "activities/voice/VoicePromptActivity.h"
 
 class CCZAnimation;
-class VoiceAnimation;
 namespace engine {
 class ActionInterval;
 class Event;
@@ -22,7 +19,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class Activity3 : public CActivity {
+class Activity3 : public VoicePromptActivity {
 public:
     static constexpr const char* LEAD_IN_CLIP = "QMTZ_LeadIn02.mp4";
     static constexpr float START_TIME = 90.0f;
@@ -30,7 +27,6 @@ public:
     static constexpr const char* TONGUE_SHEET = "int02_torvo.plist";
     static constexpr const char* TONGUE_PREFIX = "int02_torvo";
     static constexpr const char* TONGUE_GLOW_FILE = "int02_tikitongue_glow.png";
-    static constexpr const char* CUE_SOUND = "torvo_listener_cue.wav";
     static constexpr const char* START_LINE = "KRV_CHNL_020.wav";
     static constexpr const char* REMINDER_LINE = "KRV_CHNL_021.wav";
     static constexpr const char* PULLED_LINE = "KRV_CHNL_022.wav";
@@ -56,8 +52,6 @@ public:
 
     // Clip position (ms) of the prompt: strictly above this.
     static constexpr int PROMPT_POSITION = 57499;
-    static constexpr float LISTEN_SECONDS = 5.0f;
-    static constexpr float CUE_SECONDS = 1.5f;
     // Where a restored game shows the clip.
     static constexpr float RESTORE_CLIP_SECONDS = 118.0f;
     // Design points.
@@ -88,22 +82,16 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
-    void voiceCallBack(const std::string& message);
-    void updateAudioTimer(float dt);
     void updateTimer(float dt);
     // The touch inside the tongue's area, in the background's space.
     [[nodiscard]] bool isTouchInside(const engine::Touch* touch) const;
 
     // --- what the scene shows, for tests and the scripted child ---------------
-    [[nodiscard]] bool isVoiceAccepted() const { return m_bVoiceAccepted; }
-    [[nodiscard]] bool isListenerShown() const { return m_bListenerShown; }
-    [[nodiscard]] bool isRetryStarted() const { return m_bRetryStarted; }
     [[nodiscard]] bool isPulled() const { return m_bPulled; }
     [[nodiscard]] bool isTouching() const { return m_bTouching; }
     [[nodiscard]] bool isReleased() const { return m_bReleased; }
     [[nodiscard]] int getTicks() const { return m_nTicks; }
     [[nodiscard]] float getStepDistance() const { return m_fStepDistance; }
-    [[nodiscard]] VoiceAnimation* getListener() const { return m_pListener; }
     [[nodiscard]] CCZAnimation* getTongue() const { return m_pTongue; }
     [[nodiscard]] engine::Sprite* getTongueGlow() const { return m_pTongueGlow; }
 
@@ -112,19 +100,12 @@ protected:
     ~Activity3() override;
 
 private:
-    void acceptVoice();
     void completePull();
     // One frame of the pull, forward or back, by a drag step.
     void stepTongue(bool forward);
     void hideGlow();
     void stopGlowSound();
 
-    bool m_bVoiceAccepted = false;
-    bool m_bListenerShown = false;
-    bool m_bRetryStarted = false;
-    bool m_bCuePlayed = false;
-    // A child of the activity; the child list holds it.
-    VoiceAnimation* m_pListener = nullptr;
     // A child of the activity (it owns itself through its parent).
     CCZAnimation* m_pTongue = nullptr;
     float m_fStepDistance = 0.0f;

@@ -35,7 +35,7 @@ bool isReminderTick(int ticksBefore) { return ticksBefore == 17 || ticksBefore =
 
 }  // namespace
 
-Activity9::Activity9() : CActivity(CLIP, START_TIME) {
+Activity9::Activity9() : VoicePromptActivity(CLIP, START_TIME, AnswerRule::FIRST_OF_OPEN_PROMPT) {
     m_bActivityStarted = false;
     m_bActivityFinished = false;
     m_nTicks = -1;
@@ -43,7 +43,6 @@ Activity9::Activity9() : CActivity(CLIP, START_TIME) {
 }
 
 Activity9::~Activity9() {
-    unschedule(engine::schedule_selector(&Activity9::updateAudioTimer));
     unschedule(engine::schedule_selector(&Activity9::updateTimer));
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (const char* sheet : {STAND_SHEET, PIXIEDUST_SHEET, COCONUTS_SHEET, TICKLE_SHEET}) {
@@ -55,10 +54,7 @@ bool Activity9::init() {
     m_fScaleFactor = engine::Director::getInstance()->getContentScaleFactor();
     const float s = m_fScaleFactor;
 
-    m_pListener = VoiceAnimation::create();
-    m_pListener->registerCallBack([this](const std::string& message) { voiceCallBack(message); });
-    addChild(m_pListener);
-    m_pListener->setVisible(false);
+    createListener();
 
     engine::Sprite* background = engine::Sprite::create(BACKGROUND);
     if (background == nullptr) {
@@ -134,53 +130,14 @@ void Activity9::startGame() {
 }
 
 void Activity9::showSpeakers() {
+    // Called on every frame at or past the prompt until the answer is taken,
+    // whatever the clip's state: the turns do not wait for a playing or a
+    // paused clip here.
     if (!m_bListenerShown) {
-        m_bListenerShown = true;
-        m_pPlayHead->HiddenMode();
-        pauseVideo();
-        m_pListener->setVisible(true);
-        m_pListener->runAnim(true, false, LISTEN_SECONDS);
-        return;
+        openFirstTurn();
+    } else if (isSecondTurnDue()) {
+        openSecondTurn();
     }
-    if (m_bCuePlayed && !m_bRetryStarted) {
-        m_bRetryStarted = true;
-        m_pListener->runAnim(true, false, LISTEN_SECONDS);
-    }
-}
-
-void Activity9::voiceCallBack(const std::string& message) {
-    if (m_bActivityPaused) {
-        return;
-    }
-    // The listener reports a detection again when its listening time ends,
-    // and a turn cut short by the background may still report: only the
-    // first answer of an open prompt counts.
-    if (!m_bListenerShown || m_bVoiceAccepted) {
-        return;
-    }
-    if (message == VoiceAnimation::VOICE_DETECTED) {
-        acceptAnswer();
-    } else if (message == VoiceAnimation::VOICE_NOT_DETECTED) {
-        if (m_bRetryStarted) {
-            acceptAnswer();
-        } else {
-            AudioPlayer::playSound(LISTENER_CUE);
-            schedule(engine::schedule_selector(&Activity9::updateAudioTimer), CUE_SECONDS);
-        }
-    }
-}
-
-void Activity9::acceptAnswer() {
-    m_bVoiceAccepted = true;
-    resumeVideo();
-    m_pPlayHead->CompactMode();
-}
-
-void Activity9::updateAudioTimer(float /*dt*/) {
-    if (!m_bRetryStarted) {
-        m_bCuePlayed = true;
-    }
-    unschedule(engine::schedule_selector(&Activity9::updateAudioTimer));
 }
 
 void Activity9::whereToSeek(void* position) {
@@ -308,9 +265,9 @@ void Activity9::endActivity() {
     AudioPlayer::releaseSounds();
     m_nVoiceSoundId = AudioPlayer::NO_SOUND_ID;
     m_nDustSoundId = AudioPlayer::NO_SOUND_ID;
-    m_bListenerShown = false;
-    m_bRetryStarted = false;
-    m_bCuePlayed = false;
+    // A taken answer stays taken; an open prompt asks again when the restore
+    // brings the clip back before it.
+    forgetPrompt(false);
     m_pListener->stopAllInternalActions();
     m_pPobbin->stop();
     m_pLipSync->stop();
@@ -321,7 +278,6 @@ void Activity9::endActivity() {
     if (m_pMouthless != nullptr) {
         m_pMouthless->setVisible(false);
     }
-    unschedule(engine::schedule_selector(&Activity9::updateAudioTimer));
     unschedule(engine::schedule_selector(&Activity9::updateTimer));
 }
 

@@ -10,18 +10,15 @@
 // sprinkle; a return during the prompt goes back to 75 s so the question is
 // heard again.
 
-#include "activity/CActivity.h"
-
-#include <string>
+#include "activities/voice/VoicePromptActivity.h"
 
 class CCZAnimation;
-class VoiceAnimation;
 namespace engine {
 class ParticleSystem;
 class Sprite;
 }  // namespace engine
 
-class Activity9 : public CActivity {
+class Activity9 : public VoicePromptActivity {
 public:
     // Progress of the game. The catches and songs end through
     // animationComplete; only the two idle stages take a sprinkle.
@@ -40,8 +37,6 @@ public:
     static constexpr int PROMPT_MS = 81000;
     // A restore this far past the prompt goes back to the start time.
     static constexpr int PROMPT_REWIND_WINDOW_MS = 2000;
-    static constexpr float LISTEN_SECONDS = 5.0f;
-    static constexpr float CUE_SECONDS = 1.5f;
     static constexpr float TICK_SECONDS = 1.0f;
     static constexpr int MARKER = 9;
     static constexpr int NEXT_FLOW = 12;
@@ -54,7 +49,7 @@ public:
     static constexpr const char* TICKLE_SHEET = "int09_lipSync.plist";
     static constexpr const char* PARTICLES = "particles.plist";
 
-    static constexpr const char* LISTENER_CUE = "torvo_listener_cue.wav";
+    static constexpr const char* LISTENER_CUE = CUE_SOUND;
     static constexpr const char* MUSIC_LOOP = "09 - music loop.wav";
     static constexpr const char* VOICE_LINE = "KRV_CHNL_091.wav";
     static constexpr const char* REMINDER = "KRV_CHNL_092.wav";
@@ -84,17 +79,11 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
-    // The listener's reports.
-    void voiceCallBack(const std::string& message);
     // The step that each catch or song ends with.
     void animationComplete();
 
     [[nodiscard]] int getStage() const { return m_nStage; }
     [[nodiscard]] int getTicks() const { return m_nTicks; }
-    [[nodiscard]] bool isVoiceAccepted() const { return m_bVoiceAccepted; }
-    [[nodiscard]] bool isListenerShown() const { return m_bListenerShown; }
-    [[nodiscard]] bool isRetryStarted() const { return m_bRetryStarted; }
-    [[nodiscard]] VoiceAnimation* getListener() const { return m_pListener; }
     [[nodiscard]] CCZAnimation* getPobbin() const { return m_pPobbin; }
     [[nodiscard]] CCZAnimation* getLipSync() const { return m_pLipSync; }
     [[nodiscard]] engine::Sprite* getMouthless() const { return m_pMouthless; }
@@ -106,22 +95,14 @@ protected:
     ~Activity9() override;
 
 private:
-    // 1.5 s after the cue of the first turn: the second turn may open.
-    void updateAudioTimer(float dt);
     // Every second of play: the reminders.
     void updateTimer(float dt);
     // The prompt: opens the first turn, then the second once the cue is over.
     void showSpeakers();
     // Shared by the game's start and its restart.
     void startGame();
-    void acceptAnswer();
     [[nodiscard]] bool takesTouches() const;
 
-    VoiceAnimation* m_pListener = nullptr;
-    bool m_bVoiceAccepted = false;
-    bool m_bListenerShown = false;
-    bool m_bRetryStarted = false;
-    bool m_bCuePlayed = false;
     CCZAnimation* m_pPobbin = nullptr;
     CCZAnimation* m_pLipSync = nullptr;
     engine::Sprite* m_pMouthless = nullptr;
