@@ -1,17 +1,13 @@
 #include "activities/coin/Activity20.h"
 
 const CoinCollectActivity::Layout Activity20::LAYOUT = {
-    "Activity20",
-    "QMTZ_LeadIn20.mp4",
-    5.0f,
+    {"Activity20", "QMTZ_LeadIn20.mp4", 5.0f, /*nextFlow=*/25, /*marker=*/20},
     "int27_BG.png",
     {
         {300.0f, 310.0f, "Skeleton"},
         {520.0f, 190.0f, "House"},
     },
     "KRV_CHNL_033.wav",
-    20,
-    25,
     HolderPlacement::CENTRE,
     /*beginClearsPause=*/true,
     /*beginRepeatsVoice=*/true,

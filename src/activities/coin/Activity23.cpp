@@ -1,9 +1,7 @@
 #include "activities/coin/Activity23.h"
 
 const CoinCollectActivity::Layout Activity23::LAYOUT = {
-    "Activity23",
-    "QMTZ_LeadIn24.mp4",
-    3.0f,
+    {"Activity23", "QMTZ_LeadIn24.mp4", 3.0f, /*nextFlow=*/29, /*marker=*/23},
     "int24_BG.png",
     {
         {500.0f, 320.0f, "Skeleton"},
@@ -11,8 +9,6 @@ const CoinCollectActivity::Layout Activity23::LAYOUT = {
         {500.0f, 150.0f, "House"},
     },
     "KRV_CHNL_034.wav",
-    23,
-    29,
     HolderPlacement::CENTRE,
     /*beginClearsPause=*/true,
     /*beginRepeatsVoice=*/true,

@@ -1,9 +1,7 @@
 #include "activities/coin/Activity25.h"
 
 const CoinCollectActivity::Layout Activity25::LAYOUT = {
-    "Activity25",
-    "QMTZ_LeadIn26.mp4",
-    3.0f,
+    {"Activity25", "QMTZ_LeadIn26.mp4", 3.0f, /*nextFlow=*/31, /*marker=*/25},
     "int24_BG.png",
     {
         {500.0f, 320.0f, "Skeleton"},
@@ -11,8 +9,6 @@ const CoinCollectActivity::Layout Activity25::LAYOUT = {
         {500.0f, 150.0f, "House"},
     },
     "KRV_CHNL_035.wav",
-    25,
-    31,
     HolderPlacement::CENTRE,
     /*beginClearsPause=*/true,
     /*beginRepeatsVoice=*/true,

@@ -3,9 +3,7 @@
 #include "engine/base/Log.h"
 
 const CoinCollectActivity::Layout Activity4::LAYOUT = {
-    "Activity4",
-    "QMTZ_LeadIn03.mp4",
-    18.0f,
+    {"Activity4", "QMTZ_LeadIn03.mp4", 18.0f, /*nextFlow=*/5, /*marker=*/4},
     "int03_BG.png",
     {
         {340.0f, 350.0f, "Skeleton"},
@@ -14,8 +12,6 @@ const CoinCollectActivity::Layout Activity4::LAYOUT = {
         {495.0f, 190.0f, "House"},
     },
     "KRV_CHNL_030.wav",
-    4,
-    5,
     HolderPlacement::CENTRE,
     /*beginClearsPause=*/true,
     /*beginRepeatsVoice=*/false,

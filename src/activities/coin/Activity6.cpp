@@ -1,17 +1,13 @@
 #include "activities/coin/Activity6.h"
 
 const CoinCollectActivity::Layout Activity6::LAYOUT = {
-    "Activity6",
-    "QMTZ_LeadIn06.mp4",
-    0.0f,
+    {"Activity6", "QMTZ_LeadIn06.mp4", 0.0f, /*nextFlow=*/8, /*marker=*/6},
     "int06_BG.png",
     {
         {132.0f, 295.0f, "Skeleton"},
         {424.0f, 305.0f, "House"},
     },
     "KRV_CHNL_031.wav",
-    6,
-    8,
     HolderPlacement::IN_COMMON_BACKGROUND,
     /*beginClearsPause=*/false,
     /*beginRepeatsVoice=*/false,

@@ -7,10 +7,8 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
-#include "playhead/PlayHead.h"
 
-CoinCollectActivity::CoinCollectActivity(const Layout& layout)
-    : CActivity(layout.clip, layout.startTime), m_layout(layout) {
+CoinCollectActivity::CoinCollectActivity(const Layout& layout) : CoinGameActivity(layout), m_layout(layout) {
     if (!init()) {
         engine::log("Error : Init() failed!!");
     }
@@ -67,45 +65,16 @@ bool CoinCollectActivity::init() {
 
 // --- the frame --------------------------------------------------------------
 
-bool CoinCollectActivity::updateActivity(float /*dt*/) {
-    if (m_bActivityPaused) {
-        return false;
-    }
-    if (!m_bActivityStarted) {
-        if (m_pVideoPlayer != nullptr && m_pVideoPlayer->getCurrentPositin() != 0 &&
-            m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-            m_bActivityStarted = true;
-            m_pPlayHead->HiddenMode();
-            AudioPlayer::playSound(m_layout.voiceLine);
-            m_pCoinGame->getCoinSpritesContainer()->setVisible(true);
-            m_pCoinGame->startCoinAnimation();
-            m_pVideoPlayer->setVisible(false);
-        }
-        return false;
-    }
-    if (m_bActivityFinished) {
-        return false;
-    }
-    if (m_pCoinGame->hasActivityCompleted()) {
-        m_bActivityFinished = true;
-        m_pPlayHead->setCurrentActivity(m_layout.marker);
-        m_pPlayHead->CompactMode();
-        return true;
-    }
-    // The bar stays out of the way while the child plays.
-    m_pPlayHead->HiddenMode();
-    return false;
+void CoinCollectActivity::startGame() {
+    AudioPlayer::playSound(m_layout.voiceLine);
+    m_pCoinGame->getCoinSpritesContainer()->setVisible(true);
+    m_pCoinGame->startCoinAnimation();
+    m_pVideoPlayer->setVisible(false);
 }
 
-int CoinCollectActivity::getNextActivity() { return m_layout.nextFlow; }
-
-bool CoinCollectActivity::hasActivityStarted() { return m_bActivityStarted; }
-
-const char* CoinCollectActivity::getClassName() const { return m_layout.className; }
+bool CoinCollectActivity::hasGameCompleted() { return m_pCoinGame->hasActivityCompleted(); }
 
 // --- input ------------------------------------------------------------------
-
-bool CoinCollectActivity::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return true; }
 
 bool CoinCollectActivity::takesTouches() const {
     return m_bActivityStarted && !m_bActivityFinished && (m_layout.touchesWhilePaused || !m_bActivityPaused);
@@ -143,10 +112,3 @@ void CoinCollectActivity::beginActivity() {
         AudioPlayer::playSound(m_layout.voiceLine);
     }
 }
-
-void CoinCollectActivity::endActivity() {
-    m_bActivityPaused = true;
-    AudioPlayer::releaseSounds();
-}
-
-void CoinCollectActivity::whereToSeek(void* /*position*/) {}

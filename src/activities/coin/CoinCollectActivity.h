@@ -9,9 +9,8 @@
 // Node tree: activity -> holder sprite ("commonBackGround.png") -> the game's
 // container (the background picture) -> coin batch node -> coins.
 
-#include "activity/CActivity.h"
+#include "activities/coin/CoinGameActivity.h"
 
-#include <string>
 #include <vector>
 
 class CoinGenericActivity;
@@ -22,7 +21,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class CoinCollectActivity : public CActivity {
+class CoinCollectActivity : public CoinGameActivity {
 public:
     struct CoinSpot {
         // Design points; divided by the scale factor when placed.
@@ -38,16 +37,12 @@ public:
         IN_COMMON_BACKGROUND,
     };
 
-    struct Layout {
-        const char* className;
-        const char* clip;
-        float startTime;
+    // The episode row (class, clip, start time, successor, marker) and then
+    // what the member shows and how it differs.
+    struct Layout : Step {
         const char* background;
         std::vector<CoinSpot> coins;
         const char* voiceLine;
-        // Passed to PlayHead::setCurrentActivity at the finish.
-        int marker;
-        int nextFlow;
         HolderPlacement holder;
         // beginActivity clears the paused flag itself.
         bool beginClearsPause;
@@ -62,18 +57,9 @@ public:
     static constexpr const char* HOLDER_PICTURE = "commonBackGround.png";
 
     bool init() override;
-    bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] bool hasActivityStarted() override;
     // Back from the background with the game started: a new game from scratch.
     void beginActivity() override;
-    // Pauses and silences; unlike the base, the finished flag stays.
-    void endActivity() override;
-    // The restore position is left as it is.
-    void whereToSeek(void* position) override;
-    [[nodiscard]] const char* getClassName() const override;
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
@@ -87,6 +73,10 @@ protected:
     explicit CoinCollectActivity(const Layout& layout);
     // Drops the game (its timers and sounds end with it).
     ~CoinCollectActivity() override;
+
+    // The voice line, then the coins show and spin.
+    void startGame() override;
+    [[nodiscard]] bool hasGameCompleted() override;
 
 private:
     [[nodiscard]] bool takesTouches() const;

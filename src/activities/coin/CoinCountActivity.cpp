@@ -1,23 +1,16 @@
 #include "activities/coin/CoinCountActivity.h"
 
-#include "activities/coin/CoinContainer.h"
-#include "activities/coin/CoinFrames.h"
 #include "activity/AudioPlayer.h"
 #include "anim/CCZAnimation.h"
 #include "app/Utils.h"
-#include "engine/action/Animate.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/MoveTo.h"
-#include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
 #include "engine/event/Touch.h"
-#include "engine/res/Animation.h"
-#include "engine/res/SpriteFrame.h"
-#include "engine/res/SpriteFrameCache.h"
 #include "engine/sched/Scheduler.h"
 
 #include <cstdio>
@@ -26,11 +19,20 @@ int CoinCountActivity::countPosition = 0;
 
 namespace {
 
-engine::Scheduler* scheduler() { return engine::Director::getInstance()->getScheduler(); }
+// The batch node comes with the background: the drop-in is set on it before
+// the coins are built.
+constexpr CoinGame::Art COUNT_ART = {
+    .owner = "CoinCountActivity",
+    .sheet = CoinCountActivity::SHEET,
+    .atlas = CoinCountActivity::ATLAS,
+    .batchCapacity = CoinCountActivity::BATCH_CAPACITY,
+    .idleFrame = CoinCountActivity::IDLE_FRAME,
+    .batchNodeMade = CoinGame::BatchNodeMade::WITH_BACKGROUND,
+};
 
 // Fires once, `delay` seconds from now.
 void fireOnce(engine::SEL_SCHEDULE selector, engine::Ref* target, float delay) {
-    scheduler()->schedule(selector, target, delay, 0, 0.0f, false);
+    engine::Director::getInstance()->getScheduler()->schedule(selector, target, delay, 0, 0.0f, false);
 }
 
 struct CountSounds {
@@ -61,7 +63,7 @@ constexpr int GAME_OF_TEN = 10;
 }  // namespace
 
 CoinCountActivity::CoinCountActivity()
-    : scaleFactor(engine::Director::getInstance()->getContentScaleFactor()) {
+    : CoinGame(COUNT_ART, 1), scaleFactor(engine::Director::getInstance()->getContentScaleFactor()) {
     countPosition = 0;
 }
 
@@ -74,16 +76,6 @@ CoinCountActivity::~CoinCountActivity() {
     if (coinBatchNode != nullptr) {
         // Its drop-in ends in a call to this game.
         coinBatchNode->stopAllActions();
-        coinBatchNode->release();
-    }
-    CoinFrames::release(bottomCoinFrames);
-    CoinFrames::release(middleCoinFrames);
-    CoinFrames::release(upperCoinFrames);
-    if (idleFrame != nullptr) {
-        idleFrame->release();
-    }
-    if (coinSpritesContainer != nullptr) {
-        coinSpritesContainer->release();
     }
 }
 
@@ -97,21 +89,6 @@ void CoinCountActivity::unscheduleAll() {
 
 // --- set-up -----------------------------------------------------------------
 
-void CoinCountActivity::setCoinBackgroundInfo(const std::string& fileName, const engine::Size& size) {
-    backgroundFileName = fileName;
-    backgroundSize = size;
-    if (coinSpritesContainer != nullptr) {
-        engine::log("CoinCountActivity::setCoinBackgroundInfo: the container exists already; '%s' ignored",
-                    fileName.c_str());
-        return;
-    }
-    coinSpritesContainer = CoinContainer::createRetained("CoinCountActivity", fileName, size);
-    coinBatchNode = engine::SpriteBatchNode::create(ATLAS, BATCH_CAPACITY);
-    if (coinBatchNode != nullptr) {
-        coinBatchNode->retain();
-    }
-}
-
 void CoinCountActivity::setSpriteNodeAnchorPointAndPos(const engine::Vec2& anchor,
                                                        const engine::Vec2& position) {
     if (coinBatchNode == nullptr) {
@@ -124,20 +101,8 @@ void CoinCountActivity::setSpriteNodeAnchorPointAndPos(const engine::Vec2& ancho
 void CoinCountActivity::setCoinSprite(const std::vector<engine::Vec2>& positions,
                                       const std::vector<engine::Vec2>& numberPositions, int count,
                                       const std::vector<std::string>& types) {
-    if (coinSpritesReady) {
+    if (!beginCoinSprites(count)) {
         return;
-    }
-    if (coinSpritesContainer == nullptr) {
-        engine::log(
-            "CoinCountActivity::setCoinSprite: no background yet; call setCoinBackgroundInfo first. "
-            "No coins built");
-        return;
-    }
-    coinCount = count;
-    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    cache->addSpriteFramesWithFile(SHEET);
-    if (coinBatchNode != nullptr) {
-        coinSpritesContainer->addChild(coinBatchNode);
     }
     for (int i = 0; i < count; ++i) {
         const auto index = static_cast<std::size_t>(i);
@@ -151,45 +116,23 @@ void CoinCountActivity::setCoinSprite(const std::vector<engine::Vec2>& positions
         }
         auto* coin = new CoinCount();
         coin->coinType = types[index];
+        // Already in the batch node's space: the drop-in moves them together.
         coin->startPosition = positions[index];
         coin->numberPosition = numberPositions[index];
-        if (coinBatchNode != nullptr) {
-            coin->coinSprite = engine::Sprite::createWithSpriteFrameName(IDLE_FRAME);
-        }
-        if (coin->coinSprite != nullptr) {
-            coinBatchNode->addChild(coin->coinSprite);
-            // A frame on another atlas is refused by the batch (logged); the
-            // sprite would then die with the frame's autorelease pool.
-            if (coin->coinSprite->getParent() != coinBatchNode) {
-                coin->coinSprite = nullptr;
-            } else {
-                coin->coinSprite->setPosition(coin->startPosition);
-            }
-        }
+        coin->coinSprite = addCoinSprite(coin->startPosition);
         vCoins.push_back(coin);
     }
-    CoinFrames::collect(bottomCoinFrames, "int14_doubloon1_%02d.png", SPIN_FRAMES, "CoinCountActivity",
-                        SHEET);
-    CoinFrames::collect(middleCoinFrames, "int14_doubloon2_%02d.png", SPIN_FRAMES, "CoinCountActivity",
-                        SHEET);
-    CoinFrames::collect(upperCoinFrames, "int14_doubloon3_%02d.png", SPIN_FRAMES, "CoinCountActivity", SHEET);
-    idleFrame = cache->findSpriteFrame(IDLE_FRAME);
-    if (idleFrame != nullptr) {
-        idleFrame->retain();
-    }
-    coinSpritesReady = true;
+    collectFrames(bottomCoinFrames, "int14_doubloon1_%02d.png", SPIN_FRAMES);
+    collectFrames(middleCoinFrames, "int14_doubloon2_%02d.png", SPIN_FRAMES);
+    collectFrames(upperCoinFrames, "int14_doubloon3_%02d.png", SPIN_FRAMES);
+    endCoinSprites();
 }
 
 // --- the game ---------------------------------------------------------------
 
 void CoinCountActivity::startCoinAnimation() {
     for (CoinCount* coin : vCoins) {
-        const std::vector<engine::SpriteFrame*>& frames = spinFramesOf(*coin);
-        if (coin->coinSprite == nullptr || frames.empty()) {
-            continue;
-        }
-        coin->coinSprite->runAction(engine::RepeatForever::create(
-            engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, SPIN_DELAY))));
+        spin(coin->coinSprite, spinFramesOf(*coin), SPIN_DELAY);
     }
     AudioPlayer::stopSoundInLoop();
     if (!idleSoundPlayed) {
@@ -217,7 +160,7 @@ void CoinCountActivity::onTouchEnded(engine::Touch* touch, engine::Event* /*even
     }
     // The boxes are the coins' places in the batch node, wherever the batch
     // node stands: a tap on a coin's place counts it even mid-drop.
-    const engine::Vec2 tapPoint = coinSpritesContainer->convertToNodeSpace(touch->getLocation());
+    const engine::Vec2 tapPoint = toContainer(touch->getLocation());
     for (std::size_t i = 0; i < vCoins.size() && countPosition != coinCount; ++i) {
         CoinCount* coin = vCoins[i];
         if (coin->counted || coin->coinSprite == nullptr ||
@@ -325,12 +268,8 @@ void CoinCountActivity::resetCoins() {
         if (coin->coinSprite == nullptr) {
             continue;
         }
-        coin->coinSprite->stopAllActions();
+        putBack(coin->coinSprite, coin->startPosition);
         coin->counted = false;
-        coin->coinSprite->setPosition(coin->startPosition);
-        if (idleFrame != nullptr) {
-            coin->coinSprite->setSpriteFrame(idleFrame);
-        }
     }
     if (coinBatchNode != nullptr) {
         coinBatchNode->stopAllActions();
@@ -351,7 +290,7 @@ CCZAnimation* CoinCountActivity::getNumberAnimation(int slot) const {
     return slot >= 0 && slot < NUMBER_SLOTS ? numberAnimations[static_cast<std::size_t>(slot)] : nullptr;
 }
 
-const std::vector<engine::SpriteFrame*>& CoinCountActivity::spinFramesOf(const CoinCount& coin) const {
+const CoinFrames& CoinCountActivity::spinFramesOf(const CoinCount& coin) const {
     if (coin.coinType == UPPER_ROW) {
         return upperCoinFrames;
     }

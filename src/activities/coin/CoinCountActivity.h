@@ -9,20 +9,18 @@
 // Not an activity and never in the scene itself: the owner hands it the
 // background, the coin and number positions and the rows, adds its container
 // to the scene, forwards touch-ended events and polls hasActivityCompleted().
-// Its one-shot timers run on the director's scheduler directly.
+// The container, the batch node and the held frames are those of every coin
+// game; here the batch node is made with the background, since the drop-in
+// moves it before the coins exist.
 //
 // The numbers are frame animations on the container, one per counted coin,
 // each loading its own sheet and unloading it when reset removes it. They are
 // the only numbers shown, so no sheet of still number pictures is loaded.
-//
-// Ownership: created with `new`, dropped with `release()` by the owner. The
-// sprites belong to the owner's tree; the game keeps the container and the
-// coin batch node alive while it lives.
 
 #include "activities/coin/CoinCount.h"
-#include "engine/base/Size.h"
+#include "activities/coin/CoinFrames.h"
+#include "activities/coin/CoinGame.h"
 #include "engine/base/Vec2.h"
-#include "engine/core/Node.h"
 
 #include <array>
 #include <string>
@@ -32,13 +30,10 @@ class CCZAnimation;
 
 namespace engine {
 class Event;
-class Sprite;
-class SpriteBatchNode;
-class SpriteFrame;
 class Touch;
 }  // namespace engine
 
-class CoinCountActivity : public engine::Node {
+class CoinCountActivity : public CoinGame {
 public:
     static constexpr const char* SHEET = "KRV-BXLW-18-doubloon-count.plist";
     static constexpr const char* ATLAS = "KRV-BXLW-18-doubloon-count.pvr.ccz";
@@ -77,9 +72,6 @@ public:
 
     CoinCountActivity();
 
-    // Makes the container from `fileName`, centred on `size`, and the coin
-    // batch node (not yet in the container).
-    void setCoinBackgroundInfo(const std::string& fileName, const engine::Size& size);
     // The batch node's anchor and its position in the container.
     void setSpriteNodeAnchorPointAndPos(const engine::Vec2& anchor, const engine::Vec2& position);
     // Builds `count` coins at `positions` (the batch node's space), their
@@ -88,7 +80,6 @@ public:
     void setCoinSprite(const std::vector<engine::Vec2>& positions,
                        const std::vector<engine::Vec2>& numberPositions, int count,
                        const std::vector<std::string>& types);
-    [[nodiscard]] engine::Sprite* getCoinSpritesContainer() const { return coinSpritesContainer; }
 
     // Coins spin; the idle prompt is due 25 s later unless it was heard.
     void startCoinAnimation();
@@ -114,7 +105,6 @@ public:
 
     // --- what a player can see --------------------------------------------
     [[nodiscard]] const std::vector<CoinCount*>& getCoins() const { return vCoins; }
-    [[nodiscard]] engine::SpriteBatchNode* getCoinBatchNode() const { return coinBatchNode; }
     // Null when number `slot` + 1 is not shown.
     [[nodiscard]] CCZAnimation* getNumberAnimation(int slot) const;
     [[nodiscard]] bool areCoinsLanded() const { return coinsLanded; }
@@ -126,27 +116,17 @@ protected:
 
 private:
     void unscheduleAll();
-    [[nodiscard]] const std::vector<engine::SpriteFrame*>& spinFramesOf(const CoinCount& coin) const;
+    [[nodiscard]] const CoinFrames& spinFramesOf(const CoinCount& coin) const;
 
-    // Held by the game as well as by the owner's tree.
-    engine::Sprite* coinSpritesContainer = nullptr;
-    // Held by the game; a child of the container once the coins are built.
-    engine::SpriteBatchNode* coinBatchNode = nullptr;
-    std::vector<engine::SpriteFrame*> bottomCoinFrames;
-    std::vector<engine::SpriteFrame*> middleCoinFrames;
-    std::vector<engine::SpriteFrame*> upperCoinFrames;
+    // The container, batch node, background and coin count are the base's.
+    CoinFrames bottomCoinFrames;
+    CoinFrames middleCoinFrames;
+    CoinFrames upperCoinFrames;
     float scaleFactor;
     std::vector<CoinCount*> vCoins;
-    std::string backgroundFileName;
-    engine::Size backgroundSize;
-    int coinCount = 1;
-    bool coinSpritesReady = false;
     // Children of the container (it owns them).
     std::array<CCZAnimation*, NUMBER_SLOTS> numberAnimations{};
     bool activityComplete = false;
     bool idleSoundPlayed = false;
     bool coinsLanded = false;
-
-    // The idle frame, held for resetCoins(); null when missing.
-    engine::SpriteFrame* idleFrame = nullptr;
 };

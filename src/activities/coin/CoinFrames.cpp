@@ -1,15 +1,20 @@
 #include "activities/coin/CoinFrames.h"
 
+#include "engine/action/Animate.h"
 #include "engine/base/Log.h"
+#include "engine/res/Animation.h"
 #include "engine/res/SpriteFrame.h"
 #include "engine/res/SpriteFrameCache.h"
 
 #include <cstdio>
 
-namespace CoinFrames {
+CoinFrames::~CoinFrames() {
+    for (engine::SpriteFrame* frame : m_frames) {
+        frame->release();
+    }
+}
 
-void collect(std::vector<engine::SpriteFrame*>& frames, const char* format, int count, const char* owner,
-             const char* sheet) {
+void CoinFrames::collect(const char* format, int count, const char* owner, const char* sheet) {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     int missing = 0;
     for (int n = 1; n <= count; ++n) {
@@ -21,7 +26,7 @@ void collect(std::vector<engine::SpriteFrame*>& frames, const char* format, int 
             continue;
         }
         frame->retain();
-        frames.push_back(frame);
+        m_frames.push_back(frame);
     }
     if (missing > 0) {
         engine::log("%s: %d of the %d frames '%s' are not in '%s'; they are left out", owner, missing, count,
@@ -29,11 +34,9 @@ void collect(std::vector<engine::SpriteFrame*>& frames, const char* format, int 
     }
 }
 
-void release(std::vector<engine::SpriteFrame*>& frames) {
-    for (engine::SpriteFrame* frame : frames) {
-        frame->release();
+engine::Animate* CoinFrames::animate(float delay) const {
+    if (m_frames.empty()) {
+        return nullptr;
     }
-    frames.clear();
+    return engine::Animate::create(engine::Animation::createWithSpriteFrames(m_frames, delay));
 }
-
-}  // namespace CoinFrames

@@ -1,19 +1,12 @@
 #include "activities/coin/CoinGenericActivity.h"
 
-#include "activities/coin/CoinContainer.h"
-#include "activities/coin/CoinFrames.h"
 #include "activity/AudioPlayer.h"
 #include "app/Utils.h"
 #include "engine/action/Animate.h"
-#include "engine/action/RepeatForever.h"
-#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
 #include "engine/event/Touch.h"
-#include "engine/res/Animation.h"
-#include "engine/res/SpriteFrame.h"
-#include "engine/res/SpriteFrameCache.h"
 #include "engine/sched/Scheduler.h"
 
 int CoinGenericActivity::zOrder = CoinGenericActivity::TOP_Z_ORDER;
@@ -22,20 +15,21 @@ namespace {
 
 constexpr float TIMER_SECONDS = 1.0f;
 
-engine::Scheduler* scheduler() { return engine::Director::getInstance()->getScheduler(); }
-
-// One pass over `frames`; null when there are none (missing art).
-engine::Animate* animateOnce(const std::vector<engine::SpriteFrame*>& frames, float delay) {
-    if (frames.empty()) {
-        return nullptr;
-    }
-    return engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, delay));
-}
+// The batch node comes with the coins: nothing moves it before.
+constexpr CoinGame::Art GRAB_ART = {
+    .owner = "CoinGenericActivity",
+    .sheet = CoinGenericActivity::SHEET,
+    .atlas = CoinGenericActivity::ATLAS,
+    .batchCapacity = CoinGenericActivity::BATCH_CAPACITY,
+    .idleFrame = CoinGenericActivity::IDLE_FRAME,
+    .batchNodeMade = CoinGame::BatchNodeMade::WITH_COINS,
+};
 
 }  // namespace
 
 CoinGenericActivity::CoinGenericActivity()
-    : grabSoundId(AudioPlayer::NO_SOUND_ID),
+    : CoinGame(GRAB_ART, 0),
+      grabSoundId(AudioPlayer::NO_SOUND_ID),
       disappearSoundId(AudioPlayer::NO_SOUND_ID),
       reminderSoundId(AudioPlayer::NO_SOUND_ID) {
     zOrder = TOP_Z_ORDER;
@@ -50,48 +44,13 @@ CoinGenericActivity::~CoinGenericActivity() {
     scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::updateTimer), this);
     scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::activityCompletedTimer), this);
     AudioPlayer::releaseSounds();
-    CoinFrames::release(doubloon1Frames);
-    CoinFrames::release(doubloon1EndFrames);
-    CoinFrames::release(doubloon2Frames);
-    CoinFrames::release(doubloon2EndFrames);
-    if (idleFrame != nullptr) {
-        idleFrame->release();
-    }
-    if (coinSpritesContainer != nullptr) {
-        coinSpritesContainer->release();
-    }
-}
-
-void CoinGenericActivity::setCoinBackgroundInfo(const std::string& fileName, const engine::Size& size) {
-    backgroundFileName = fileName;
-    backgroundSize = size;
-    if (coinSpritesContainer != nullptr) {
-        engine::log("CoinGenericActivity::setCoinBackgroundInfo: the container exists already; '%s' ignored",
-                    fileName.c_str());
-        return;
-    }
-    coinSpritesContainer = CoinContainer::createRetained("CoinGenericActivity", fileName, size);
 }
 
 void CoinGenericActivity::setCoinSprite(const std::vector<engine::Vec2>& positions, int count,
                                         const std::vector<std::string>& types) {
-    if (coinSpritesReady) {
+    if (!beginCoinSprites(count)) {
         return;
     }
-    if (coinSpritesContainer == nullptr) {
-        engine::log(
-            "CoinGenericActivity::setCoinSprite: no background yet; call setCoinBackgroundInfo first. "
-            "No coins built");
-        return;
-    }
-    coinCount = count;
-    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    cache->addSpriteFramesWithFile(SHEET);
-    coinBatchNode = engine::SpriteBatchNode::create(ATLAS, BATCH_CAPACITY);
-    if (coinBatchNode != nullptr) {
-        coinSpritesContainer->addChild(coinBatchNode);
-    }
-
     for (int i = 0; i < count; ++i) {
         const auto index = static_cast<std::size_t>(i);
         if (index >= positions.size() || index >= types.size()) {
@@ -104,46 +63,21 @@ void CoinGenericActivity::setCoinSprite(const std::vector<engine::Vec2>& positio
         }
         auto* coin = new Coin();
         coin->coinType = types[index];
+        // The game works in the container's space; the layout gives screen points.
         coin->startPosition = toContainer(positions[index]);
-        if (coinBatchNode != nullptr) {
-            coin->coinSprite = engine::Sprite::createWithSpriteFrameName(IDLE_FRAME);
-        }
-        if (coin->coinSprite != nullptr) {
-            coinBatchNode->addChild(coin->coinSprite);
-            // A frame on another atlas is refused by the batch (logged); the
-            // sprite would then die with the frame's autorelease pool.
-            if (coin->coinSprite->getParent() != coinBatchNode) {
-                coin->coinSprite = nullptr;
-            } else {
-                coin->coinSprite->setPosition(coin->startPosition);
-            }
-        }
+        coin->coinSprite = addCoinSprite(coin->startPosition);
         vCoins.push_back(coin);
     }
-
-    CoinFrames::collect(doubloon1Frames, "int3_doubloon1_%02d.png", SPIN_FRAMES, "CoinGenericActivity",
-                        SHEET);
-    CoinFrames::collect(doubloon1EndFrames, "int3_doubloon1_end_%02d.png", END_FRAMES, "CoinGenericActivity",
-                        SHEET);
-    CoinFrames::collect(doubloon2Frames, "int3_doubloon2_%02d.png", SPIN_FRAMES, "CoinGenericActivity",
-                        SHEET);
-    CoinFrames::collect(doubloon2EndFrames, "int3_doubloon2_end_%02d.png", END_FRAMES, "CoinGenericActivity",
-                        SHEET);
-    idleFrame = cache->findSpriteFrame(IDLE_FRAME);
-    if (idleFrame != nullptr) {
-        idleFrame->retain();
-    }
-    coinSpritesReady = true;
+    collectFrames(doubloon1Frames, "int3_doubloon1_%02d.png", SPIN_FRAMES);
+    collectFrames(doubloon1EndFrames, "int3_doubloon1_end_%02d.png", END_FRAMES);
+    collectFrames(doubloon2Frames, "int3_doubloon2_%02d.png", SPIN_FRAMES);
+    collectFrames(doubloon2EndFrames, "int3_doubloon2_end_%02d.png", END_FRAMES);
+    endCoinSprites();
 }
 
 void CoinGenericActivity::startCoinAnimation() {
     for (Coin* coin : vCoins) {
-        if (coin->coinSprite == nullptr) {
-            continue;
-        }
-        if (engine::Animate* spin = animateOnce(spinFramesOf(*coin), SPIN_DELAY)) {
-            coin->coinSprite->runAction(engine::RepeatForever::create(spin));
-        }
+        spin(coin->coinSprite, spinFramesOf(*coin), SPIN_DELAY);
     }
     AudioPlayer::stopSoundInLoop();
     AudioPlayer::playSoundInLoop(MUSIC_LOOP);
@@ -210,7 +144,7 @@ void CoinGenericActivity::onTouchEnded(engine::Touch* touch, engine::Event* /*ev
             continue;
         }
         coin->coinSprite->stopAllActions();
-        if (engine::Animate* vanish = animateOnce(endFramesOf(*coin), END_DELAY)) {
+        if (engine::Animate* vanish = endFramesOf(*coin).animate(END_DELAY)) {
             coin->coinSprite->runAction(vanish);
         }
         coin->collected = true;
@@ -267,15 +201,11 @@ void CoinGenericActivity::resetCoins() {
         if (coin->coinSprite == nullptr) {
             continue;
         }
-        coin->coinSprite->stopAllActions();
+        putBack(coin->coinSprite, coin->startPosition);
         coin->collected = false;
         coin->grabbed = false;
         coin->grabSoundPlayed = false;
         coin->xPadding = 0.0f;
-        coin->coinSprite->setPosition(coin->startPosition);
-        if (idleFrame != nullptr) {
-            coin->coinSprite->setSpriteFrame(idleFrame);
-        }
     }
     completionTimerFired = false;
     completionTimerScheduled = false;
@@ -284,14 +214,10 @@ void CoinGenericActivity::resetCoins() {
     AudioPlayer::stopSoundInLoop();
 }
 
-const std::vector<engine::SpriteFrame*>& CoinGenericActivity::spinFramesOf(const Coin& coin) const {
+const CoinFrames& CoinGenericActivity::spinFramesOf(const Coin& coin) const {
     return coin.coinType == SKELETON ? doubloon1Frames : doubloon2Frames;
 }
 
-const std::vector<engine::SpriteFrame*>& CoinGenericActivity::endFramesOf(const Coin& coin) const {
+const CoinFrames& CoinGenericActivity::endFramesOf(const Coin& coin) const {
     return coin.coinType == SKELETON ? doubloon1EndFrames : doubloon2EndFrames;
-}
-
-engine::Vec2 CoinGenericActivity::toContainer(const engine::Vec2& worldPoint) const {
-    return coinSpritesContainer->convertToNodeSpace(worldPoint);
 }

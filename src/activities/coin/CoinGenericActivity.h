@@ -8,31 +8,23 @@
 // Not an activity and never in the scene itself: the owning activity hands it
 // the background picture, the coin positions and types, puts its container
 // sprite into its own tree, forwards touch-moved and touch-ended events, starts
-// it when the lead-in ends and polls hasActivityCompleted() every frame. Its
-// two timers therefore run on the director's scheduler directly, not through
-// the node (which would wait for it to enter the scene).
-//
-// Ownership: created with `new`, dropped with `release()` by the owner. The
-// sprites belong to the owner's tree; the game keeps the container alive while
-// it lives. The grab sheet is loaded once and stays loaded.
+// it when the lead-in ends and polls hasActivityCompleted() every frame. The
+// container, the batch node and the held frames are those of every coin game.
 
 #include "activities/coin/Coin.h"
-#include "engine/base/Size.h"
+#include "activities/coin/CoinFrames.h"
+#include "activities/coin/CoinGame.h"
 #include "engine/base/Vec2.h"
-#include "engine/core/Node.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
 class Event;
-class Sprite;
-class SpriteBatchNode;
-class SpriteFrame;
 class Touch;
 }  // namespace engine
 
-class CoinGenericActivity : public engine::Node {
+class CoinGenericActivity : public CoinGame {
 public:
     static constexpr const char* SHEET = "KRV-BXLW-08-doubloon-grab.plist";
     static constexpr const char* ATLAS = "KRV-BXLW-08-doubloon-grab.pvr.ccz";
@@ -64,13 +56,10 @@ public:
 
     CoinGenericActivity();
 
-    // Makes the container from `fileName`, centred on `size`. Before setCoinSprite.
-    void setCoinBackgroundInfo(const std::string& fileName, const engine::Size& size);
     // Builds `count` coins at `positions` (world points) with `types`; only
     // the first call acts.
     void setCoinSprite(const std::vector<engine::Vec2>& positions, int count,
                        const std::vector<std::string>& types);
-    [[nodiscard]] engine::Sprite* getCoinSpritesContainer() const { return coinSpritesContainer; }
 
     // Coins spin, the music loops, the reminder countdown starts.
     void startCoinAnimation();
@@ -94,35 +83,24 @@ public:
     [[nodiscard]] int getReminderCount() const { return reminderCount; }
 
 protected:
-    // Unschedules both timers and ends every sound.
+    // Frees the coin records, unschedules both timers and ends every sound.
     ~CoinGenericActivity() override;
 
 private:
-    [[nodiscard]] const std::vector<engine::SpriteFrame*>& spinFramesOf(const Coin& coin) const;
-    [[nodiscard]] const std::vector<engine::SpriteFrame*>& endFramesOf(const Coin& coin) const;
-    [[nodiscard]] engine::Vec2 toContainer(const engine::Vec2& worldPoint) const;
+    [[nodiscard]] const CoinFrames& spinFramesOf(const Coin& coin) const;
+    [[nodiscard]] const CoinFrames& endFramesOf(const Coin& coin) const;
 
-    // Held by the game as well as by the owner's tree.
-    engine::Sprite* coinSpritesContainer = nullptr;
-    std::vector<engine::SpriteFrame*> doubloon1Frames;
-    std::vector<engine::SpriteFrame*> doubloon1EndFrames;
-    std::vector<engine::SpriteFrame*> doubloon2Frames;
-    std::vector<engine::SpriteFrame*> doubloon2EndFrames;
+    // The container, batch node, background and coin count are the base's.
+    CoinFrames doubloon1Frames;
+    CoinFrames doubloon1EndFrames;
+    CoinFrames doubloon2Frames;
+    CoinFrames doubloon2EndFrames;
     std::vector<Coin*> vCoins;
-    std::string backgroundFileName;
-    engine::Size backgroundSize;
-    int coinCount = 0;
     bool completionTimerFired = false;
-    bool coinSpritesReady = false;
     bool completionTimerScheduled = false;
     int grabSoundId;
     int disappearSoundId;
     int reminderCountdown = -1;
     int reminderCount = 0;
     int reminderSoundId;
-
-    // A child of the container; null when the atlas is missing.
-    engine::SpriteBatchNode* coinBatchNode = nullptr;
-    // The idle frame, held for resetCoins(); null when missing.
-    engine::SpriteFrame* idleFrame = nullptr;
 };

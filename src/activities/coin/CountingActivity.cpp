@@ -7,7 +7,6 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
-#include "playhead/PlayHead.h"
 
 #include <string>
 #include <vector>
@@ -32,8 +31,7 @@ constexpr CountSpot SPOTS[CountingActivity::COIN_COUNT] = {
 
 }  // namespace
 
-CountingActivity::CountingActivity(const Layout& layout)
-    : CActivity(layout.clip, layout.startTime), m_layout(layout) {
+CountingActivity::CountingActivity(const Layout& layout) : CoinGameActivity(layout), m_layout(layout) {
     if (!init()) {
         engine::log("Error : Init() failed!!");
     }
@@ -76,50 +74,17 @@ bool CountingActivity::init() {
 
 // --- the frame --------------------------------------------------------------
 
-bool CountingActivity::updateActivity(float /*dt*/) {
-    if (m_bActivityPaused) {
-        return false;
-    }
-    if (!m_bActivityStarted) {
-        if (m_pVideoPlayer != nullptr && m_pVideoPlayer->getCurrentPositin() != 0 &&
-            m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-            m_bActivityStarted = true;
-            m_pPlayHead->HiddenMode();
-            m_pCountGame->getCoinSpritesContainer()->setVisible(true);
-            m_pCountGame->startCoinAnimation();
-            m_pCountGame->startSpriteNodeAction();
-            m_pVideoPlayer->setVisible(false);
-            AudioPlayer::playSound(VOICE_LINE);
-        }
-        return false;
-    }
-    if (m_bActivityFinished) {
-        return false;
-    }
-    if (m_pCountGame->hasActivityCompleted()) {
-        m_bActivityFinished = true;
-        if (m_layout.marker != NO_MARKER) {
-            m_pPlayHead->setCurrentActivity(m_layout.marker);
-        }
-        m_pPlayHead->CompactMode();
-        return true;
-    }
-    // The bar stays out of the way while the child counts.
-    m_pPlayHead->HiddenMode();
-    return false;
+void CountingActivity::startGame() {
+    m_pCountGame->getCoinSpritesContainer()->setVisible(true);
+    m_pCountGame->startCoinAnimation();
+    m_pCountGame->startSpriteNodeAction();
+    m_pVideoPlayer->setVisible(false);
+    AudioPlayer::playSound(VOICE_LINE);
 }
 
-int CountingActivity::getNextActivity() { return m_layout.nextFlow; }
-
-bool CountingActivity::hasActivityStarted() { return m_bActivityStarted; }
-
-const char* CountingActivity::getClassName() const { return m_layout.className; }
+bool CountingActivity::hasGameCompleted() { return m_pCountGame->hasActivityCompleted(); }
 
 // --- input ------------------------------------------------------------------
-
-bool CountingActivity::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return true; }
-
-void CountingActivity::onTouchMoved(engine::Touch* /*touch*/, engine::Event* /*event*/) {}
 
 void CountingActivity::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (m_bActivityPaused || !m_bActivityStarted || m_bActivityFinished ||
@@ -145,10 +110,3 @@ void CountingActivity::beginActivity() {
     m_pCountGame->startCoinAnimation();
     AudioPlayer::playSound(VOICE_LINE);
 }
-
-void CountingActivity::endActivity() {
-    m_bActivityPaused = true;
-    AudioPlayer::releaseSounds();
-}
-
-void CountingActivity::whereToSeek(void* /*position*/) {}

@@ -9,7 +9,7 @@
 // Node tree: activity -> the game's container (the counting background) ->
 // coin batch node -> coins, and the number animations beside it.
 
-#include "activity/CActivity.h"
+#include "activities/coin/CoinGameActivity.h"
 
 class CoinCountActivity;
 
@@ -18,21 +18,16 @@ class Event;
 class Touch;
 }  // namespace engine
 
-class CountingActivity : public CActivity {
+class CountingActivity : public CoinGameActivity {
 public:
-    struct Layout {
-        const char* className;
-        const char* clip;
-        float startTime;
-        int nextFlow;
-        // Passed to PlayHead::setCurrentActivity at the finish; NO_MARKER
-        // leaves the marker where it is.
-        int marker;
+    // The episode row (class, clip, start time, successor, marker; the last
+    // counting activity leaves the marker alone) and the restart's one
+    // difference.
+    struct Layout : Step {
         // beginActivity hides the video player before the restart.
         bool beginHidesPlayer;
     };
 
-    static constexpr int NO_MARKER = -1;
     static constexpr int COIN_COUNT = 8;
     static constexpr const char* BACKGROUND = "KRV-BXLW-18-background.png";
     static constexpr const char* VOICE_LINE = "torvo 14 count with us.wav";
@@ -40,20 +35,11 @@ public:
     static constexpr float DROP_HEIGHT = 240.0f;
 
     bool init() override;
-    bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] bool hasActivityStarted() override;
     // Back from the background: an unfinished count starts again at 1, with
     // the coins where they stand; a finished one is left alone.
     void beginActivity() override;
-    // Pauses and silences; unlike the base, the finished flag stays.
-    void endActivity() override;
-    // The restore position is left as it is.
-    void whereToSeek(void* position) override;
-    [[nodiscard]] const char* getClassName() const override;
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    // Only a tap counts; drags do nothing (as the layer's).
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
     // --- what a player can see --------------------------------------------
@@ -65,6 +51,10 @@ protected:
     explicit CountingActivity(const Layout& layout);
     // Drops the game and with it its pending timers.
     ~CountingActivity() override;
+
+    // The coins show, spin and drop in, then the voice invites the child.
+    void startGame() override;
+    [[nodiscard]] bool hasGameCompleted() override;
 
 private:
     const Layout& m_layout;
