@@ -8,28 +8,14 @@
 
 #include "activities/voice/Activity1_2.h"
 #include "activities/voice/Activity3.h"
-#include "activity/CActivity.h"
-#include "activity/VidletVideoPlayer.h"
-#include "controller/ActivityController.h"
-#include "controller/EpisodeTable.h"
-#include "controller/VidletFactory.h"
-#include "engine/app/Director.h"
-#include "engine/audio/RecordingAudioBackend.h"
-#include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
-#include "engine/event/EventDispatcher.h"
-#include "hosts/sim/FixtureWriter.h"
-#include "hosts/sim/RunHarness.h"
-#include "playhead/PlayHead.h"
-#include "storefront/HomeScreen.h"
+#include "tests/support/EpisodeScenario.h"
+#include "tests/support/RecordingFactory.h"
+#include "tests/support/TableStandIn.h"
 #include "voice/VoiceAnimation.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,31 +29,21 @@ inline constexpr double kLeadIn02Seconds = 125.0;
 inline constexpr double kOtherClipSeconds = 60.0;
 
 // Every step without a class of its own here: plays its clip and waits.
-class StandIn : public CActivity {
-public:
-    explicit StandIn(const EpisodeStep& step)
-        : CActivity(step.clip, step.startTime), className_(step.className) {}
-    bool updateActivity(float) override { return false; }
-    int getNextActivity() override { return EpisodeTable::END_OF_EPISODE; }
-    [[nodiscard]] const char* getClassName() const override { return className_; }
+using testsupport::TableStandIn;
 
-private:
-    const char* className_;
-};
-
-class SpyglassTikiFactory : public VidletFactory {
-public:
-    CActivity* getActivity(int flow) override {
+class SpyglassTikiFactory : public testsupport::RecordingFactory<SpyglassTikiFactory> {
+protected:
+    CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case 1:
                 return new Activity1_2(Activity1_2::PART_VOICE);
             case 3:
                 return new Activity3();
             default:
-                return standIn(EpisodeTable::stepForFlow(flow));
+                return TableStandIn::forFlow(flow);
         }
     }
-    CActivity* getActivityFromPlayHead(int thumbnail) override {
+    CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case 1:
                 return new Activity1_2(Activity1_2::PART_VOICE);
@@ -76,13 +52,8 @@ public:
             case 3:
                 return new Activity3();
             default:
-                return standIn(EpisodeTable::stepForPlayhead(thumbnail));
+                return TableStandIn::forThumbnail(thumbnail);
         }
-    }
-
-private:
-    static CActivity* standIn(const EpisodeStep* step) {
-        return step != nullptr ? new StandIn(*step) : nullptr;
     }
 };
 
@@ -133,115 +104,49 @@ inline const std::vector<Sound>& sounds() {
     return list;
 }
 
-class VoiceScenario : public ::testing::Test {
+class VoiceScenario : public testsupport::EpisodeScenario<SpyglassTikiFactory> {
 protected:
     static constexpr float FRAME = static_cast<float>(RunHarness::FRAME_SECONDS);
 
-    void SetUp() override {
-        previousSink_ = engine::setLogSink([](std::string_view) {});
-        ActivityController::setFactoryMaker([] { return new SpyglassTikiFactory(); });
-        harness_ = std::make_unique<RunHarness>();
+    void writeAssets() const override {
         for (const Picture& p : pictures()) {
             ASSERT_TRUE(FixtureWriter::writePng(file(p.file), p.width, p.height)) << p.file;
         }
-        for (const Sound& s : sounds()) {
+        for (const Sound& s : spyglasstiki::sounds()) {
             ASSERT_TRUE(FixtureWriter::writeWav(file(s.file), s.seconds)) << s.file;
         }
-        std::vector<std::string> frames;
-        for (int n = 1; n <= Activity3::PULL_FRAMES + Activity3::PULLED_FRAMES; ++n) {
-            char name[64];
-            std::snprintf(name, sizeof name, "int02_torvo%03d.png", n);
-            frames.emplace_back(name);
-        }
-        ASSERT_TRUE(FixtureWriter::writeSpriteSheet(file(Activity3::TONGUE_SHEET), frames, 600, 479));
-        for (int flow = EpisodeTable::FIRST_FLOW; flow <= EpisodeTable::LAST_FLOW; ++flow) {
-            if (const EpisodeStep* step = EpisodeTable::stepForFlow(flow)) {
-                writeClip(step->clip, static_cast<double>(step->startTime) + kOtherClipSeconds);
-            }
-        }
+        ASSERT_TRUE(FixtureWriter::writeSpriteSheet(
+            file(Activity3::TONGUE_SHEET),
+            testsupport::numberedFrames("int02_torvo", 3, 1,
+                                        Activity3::PULL_FRAMES + Activity3::PULLED_FRAMES),
+            600, 479));
+        writeTableClips(kOtherClipSeconds);
         writeClip(Activity1_2::LEAD_IN_CLIP, kLeadIn01Seconds);
         writeClip(Activity3::LEAD_IN_CLIP, kLeadIn02Seconds);
         writeClip(ActivityController::SPLASH_CLIP, 1.0);
         writeClip(ActivityController::INTRO_CLIP, 1.0);
     }
 
-    void TearDown() override {
-        harness_.reset();
-        ActivityController::setFactoryMaker({});
-        engine::setLogSink(std::move(previousSink_));
-    }
-
-    [[nodiscard]] std::string file(const std::string& name) const {
-        return (std::filesystem::path(harness_->storageDirectory()) / name).string();
-    }
-    void writeClip(const std::string& name, double seconds) const {
-        ASSERT_TRUE(FixtureWriter::writeMp4(file(name), seconds)) << name;
-    }
-    void removeFile(const std::string& name) const { std::filesystem::remove(file(name)); }
+    [[nodiscard]] std::string file(const std::string& name) const { return path(name); }
 
     // --- getting somewhere -----------------------------------------------------
-    [[nodiscard]] static ActivityController* controller() {
-        return ActivityController::hasInstance() ? ActivityController::getInstance() : nullptr;
-    }
-    [[nodiscard]] static CActivity* current() {
-        return controller() != nullptr ? controller()->getCurrentActivity() : nullptr;
-    }
-    [[nodiscard]] static std::string currentClass() {
-        return current() != nullptr ? current()->getClassName() : std::string();
-    }
-    [[nodiscard]] static PlayHead* playHead() { return controller()->getPlayHead(); }
-    [[nodiscard]] static VidletVideoPlayer* player() {
-        return current() != nullptr ? current()->getVideoHandle() : nullptr;
-    }
-    [[nodiscard]] static VideoEventType state() {
-        return player() != nullptr ? player()->getPlayerState() : VIDEO_NOT_STARTED;
-    }
-    [[nodiscard]] static int position() { return player() != nullptr ? player()->getCurrentPositin() : -1; }
-
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        return harness_->runUntil(done, seconds);
-    }
     bool runUntilPosition(int milliseconds, double seconds) {
         return runUntil([&] { return state() == VIDEO_PLAYING && position() >= milliseconds; }, seconds);
-    }
-    bool runUntilClass(const std::string& name, double seconds) {
-        return runUntil([&] { return currentClass() == name; }, seconds);
     }
 
     // Launch, splash, home, then the play button's command: flow step 1.
     void startEpisode() {
-        ASSERT_TRUE(harness_->launchEpisode());
-        ASSERT_TRUE(runUntil([&] { return controller()->getScreen() == SCREEN_HOME; }, 4.0));
-        harness_->stepFrames(2);
+        ASSERT_NO_FATAL_FAILURE(reachHome());
         controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
         ASSERT_TRUE(runUntil([&] { return current() != nullptr && state() == VIDEO_PLAYING; }, 4.0));
     }
     // Launch, home, then a thumbnail (number 1-27) as the bar jumps to it.
     void jumpToThumbnail(int thumbnail) {
-        ASSERT_TRUE(harness_->launchEpisode());
-        ASSERT_TRUE(runUntil([&] { return controller()->getScreen() == SCREEN_HOME; }, 4.0));
-        harness_->stepFrames(2);
-        playHead()->setCurrentActivity(thumbnail - 1);
-        controller()->doActionPlayHead(thumbnail - 1);
+        ASSERT_NO_FATAL_FAILURE(reachHome());
+        chooseThumbnail(thumbnail);
         ASSERT_TRUE(runUntil([&] { return current() != nullptr && state() == VIDEO_PLAYING; }, 4.0));
     }
-    // The bar slides before it reports its new mode.
-    bool runUntilPlayheadMode(int mode) {
-        return runUntil([&] { return playHead()->getDisplayMode() == mode; }, 1.0);
-    }
-    // The playhead's resume, as the child taps it after a restore.
-    void resumeFromPlayhead() { controller()->doActionPlayHead(PlayHead::PLAYHEAD_RESUME); }
-
-    // Background, foreground, and the controller's restore to its end: the
-    // cover gone (the game restarted, or the lead-in sought and paused).
-    void backgroundAndReturn() {
-        harness_->background();
-        harness_->stepFrames(2);
-        harness_->foreground();
-        ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
-        // The hold after a restore, while the clip plays or stays paused.
-        harness_->stepFrames(ActivityController::SETTLE_FRAMES + 2);
-    }
+    void backgroundAndReturn() { backgroundUntilUncovered(); }
 
     // --- the listener and the child's voice -------------------------------------
     [[nodiscard]] int listenRequests() { return harness_->host().voice().listenRequests(); }
@@ -272,34 +177,10 @@ protected:
         return count;
     }
     // The files sounding now, by name.
-    [[nodiscard]] std::set<std::string> sounding() {
-        std::set<std::string> files;
-        for (const auto& [id, voice] : harness_->audio().voices()) {
-            files.insert(std::filesystem::path(voice.file).filename().string());
-        }
-        return files;
+    [[nodiscard]] std::set<std::string> sounding() const {
+        const std::vector<std::string> live = liveSounds();
+        return {live.begin(), live.end()};
     }
-
-    // --- touches in screen points ---------------------------------------------
-    // The middle of a node's box, in screen points.
-    [[nodiscard]] static engine::Vec2 screenCentre(const engine::Node* node) {
-        const engine::Rect box = node->getBoundingBox();
-        return node->getParent()->convertToWorldSpace(
-            engine::Vec2(box.origin.x + box.size.width / 2.0f, box.origin.y + box.size.height / 2.0f));
-    }
-    // A second finger, which the harness does not have.
-    static void fingerDown(int id, float x, float y) {
-        engine::Director::getInstance()->getEventDispatcher()->handleTouchBegan(id, x, y);
-    }
-    static void fingerMove(int id, float x, float y) {
-        engine::Director::getInstance()->getEventDispatcher()->handleTouchMoved(id, x, y);
-    }
-    static void fingerUp(int id, float x, float y) {
-        engine::Director::getInstance()->getEventDispatcher()->handleTouchEnded(id, x, y);
-    }
-
-    std::unique_ptr<RunHarness> harness_;
-    engine::LogSink previousSink_;
 };
 
 }  // namespace spyglasstiki

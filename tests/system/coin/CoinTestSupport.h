@@ -18,23 +18,13 @@
 #include "activities/coin/CoinCountActivity.h"
 #include "activities/coin/CoinGenericActivity.h"
 #include "activities/coin/CountingActivity.h"
-#include "activity/CActivity.h"
-#include "activity/VidletVideoPlayer.h"
-#include "controller/ActivityController.h"
-#include "controller/EpisodeTable.h"
-#include "controller/VidletFactory.h"
-#include "engine/app/Director.h"
-#include "engine/audio/RecordingAudioBackend.h"
-#include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
-#include "engine/event/EventDispatcher.h"
-#include "hosts/sim/FixtureWriter.h"
-#include "hosts/sim/RunHarness.h"
-#include "playhead/PlayHead.h"
-#include "storefront/HomeScreen.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/EpisodeScenario.h"
+#include "tests/support/FixtureDirectory.h"
+#include "tests/support/RecordingFactory.h"
+#include "tests/support/TableStandIn.h"
+#include "tests/support/TempDirectory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
-#include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace cointest {
@@ -56,17 +43,7 @@ inline constexpr double kClipTail = 1.5;
 
 // --- the factory --------------------------------------------------------------
 
-class StandIn : public CActivity {
-public:
-    explicit StandIn(const EpisodeStep& step)
-        : CActivity(step.clip, step.startTime), className_(step.className) {}
-    bool updateActivity(float) override { return false; }
-    int getNextActivity() override { return EpisodeTable::END_OF_EPISODE; }
-    [[nodiscard]] const char* getClassName() const override { return className_; }
-
-private:
-    const char* className_;
-};
+using testsupport::TableStandIn;
 
 struct Member {
     const char* className;
@@ -99,25 +76,23 @@ inline const Member& member(const std::string& className) {
     return members().front();
 }
 
-class CoinFactory : public VidletFactory {
-public:
-    CActivity* getActivity(int flow) override {
+class CoinFactory : public testsupport::RecordingFactory<CoinFactory> {
+protected:
+    CActivity* activityForFlow(int flow) override {
         for (const Member& m : members()) {
             if (m.flow == flow) {
                 return m.make();
             }
         }
-        const EpisodeStep* step = EpisodeTable::stepForFlow(flow);
-        return step != nullptr ? new StandIn(*step) : nullptr;
+        return TableStandIn::forFlow(flow);
     }
-    CActivity* getActivityFromPlayHead(int thumbnail) override {
+    CActivity* activityForThumbnail(int thumbnail) override {
         for (const Member& m : members()) {
             if (m.thumbnail == thumbnail) {
                 return m.make();
             }
         }
-        const EpisodeStep* step = EpisodeTable::stepForPlayhead(thumbnail);
-        return step != nullptr ? new StandIn(*step) : nullptr;
+        return TableStandIn::forThumbnail(thumbnail);
     }
 };
 
@@ -208,36 +183,19 @@ inline const std::vector<Sound>& coinSounds() {
     return list;
 }
 
-// The pack's directory; `withCoinArt` false leaves out every sheet, picture
-// and sound of the coin games (the clips and the app's own pictures stay).
-inline std::string writePack(bool withCoinArt) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("episode-coin-pack-" + std::to_string(::getpid()) + (withCoinArt ? "-full" : "-bare"));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const auto png = [&](const char* file, int w, int h) {
-        EXPECT_TRUE(FixtureWriter::writePng((dir / file).string(), w, h)) << file;
-    };
-    for (const char* file : {ActivityController::PAUSE_COVER_FILE, HomeScreen::BACKGROUND_FILE}) {
-        png(file, 852, 479);
-    }
-    png(HomeScreen::PLAY_BUTTON_FILE, 120, 80);
-    png(PlayHead::BAR_FILE, 1024, 150);
-    for (int flow = EpisodeTable::FIRST_FLOW; flow <= EpisodeTable::LAST_FLOW; ++flow) {
-        if (const EpisodeStep* step = EpisodeTable::stepForFlow(flow)) {
-            EXPECT_TRUE(FixtureWriter::writeMp4((dir / step->clip).string(),
-                                                static_cast<double>(step->startTime) + kClipTail));
-        }
-    }
-    EXPECT_TRUE(FixtureWriter::writeMp4((dir / ActivityController::SPLASH_CLIP).string(), 1.0));
-    EXPECT_TRUE(FixtureWriter::writeMp4((dir / ActivityController::INTRO_CLIP).string(), 1.0));
+// Writes the pack into `dir`; `withCoinArt` false leaves out every sheet,
+// picture and sound of the coin games (the clips and the app's own pictures
+// stay).
+inline void writePack(const std::filesystem::path& dir, bool withCoinArt) {
+    const testsupport::FixtureDirectory pack(dir);
+    pack.writeLaunchAssets();
+    pack.writeTableClips(kClipTail);
     if (!withCoinArt) {
-        return dir.string();
+        return;
     }
     for (const char* file : {CActivity::COMMON_BACKGROUND, "int03_BG.png", "int06_BG.png", "int11_BG.png",
                              "int27_BG.png", "int24_BG.png", CountingActivity::BACKGROUND}) {
-        png(file, 852, 479);
+        pack.writePicture(file, 852, 479);
     }
     writeBatchSheet(
         dir, CoinGenericActivity::SHEET, CoinGenericActivity::ATLAS,
@@ -255,84 +213,54 @@ inline std::string writePack(bool withCoinArt) {
         char format[40];
         std::snprintf(sheet, sizeof sheet, "int14_number%d.plist", k);
         std::snprintf(format, sizeof format, "int14_number%d_%%02d.png", k);
-        EXPECT_TRUE(
-            FixtureWriter::writeSpriteSheet((dir / sheet).string(), frameNames(format, 1, 12), 70, 70));
+        pack.writeSheet(sheet, frameNames(format, 1, 12), 70, 70);
     }
     for (const Sound& sound : coinSounds()) {
-        const std::string path = (dir / sound.file).string();
-        const bool written = path.ends_with(".m4a") ? FixtureWriter::writeMp4(path, sound.seconds)
-                                                    : FixtureWriter::writeWav(path, sound.seconds);
-        EXPECT_TRUE(written) << sound.file;
+        if (std::string(sound.file).ends_with(".m4a")) {
+            pack.writeClip(sound.file, sound.seconds);
+        } else {
+            pack.writeSound(sound.file, sound.seconds);
+        }
     }
-    return dir.string();
 }
 
+// Each pack is written once per test process and goes with it.
 inline const std::string& fullPack() {
-    static const std::string dir = writePack(true);
-    return dir;
+    static const testsupport::TempDirectory dir("episode-coin-pack-full");
+    static const std::string path = [] {
+        writePack(dir.path(), true);
+        return dir.path().string();
+    }();
+    return path;
 }
 inline const std::string& barePack() {
-    static const std::string dir = writePack(false);
-    return dir;
+    static const testsupport::TempDirectory dir("episode-coin-pack-bare");
+    static const std::string path = [] {
+        writePack(dir.path(), false);
+        return dir.path().string();
+    }();
+    return path;
 }
 
 // --- the scenario fixture -------------------------------------------------------
 
-class CoinScenario : public ::testing::Test {
+class CoinScenario : public testsupport::EpisodeScenario<CoinFactory> {
 protected:
-    void SetUp() override {
-        previousSink_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
-        ActivityController::setFactoryMaker([] { return new CoinFactory(); });
-        startHarness(fullPack());
-    }
-
-    void TearDown() override {
-        harness_.reset();
-        ActivityController::setFactoryMaker({});
-        engine::setLogSink(std::move(previousSink_));
-    }
-
-    void startHarness(const std::string& pack) {
-        harness_.reset();
+    SimSettings settings() const override {
         SimSettings settings;
-        settings.assetPackDirectory = pack;
-        harness_ = std::make_unique<RunHarness>(settings);
+        settings.assetPackDirectory = fullPack();
+        return settings;
     }
 
     // --- getting somewhere ------------------------------------------------------
-    [[nodiscard]] static ActivityController* controller() {
-        return ActivityController::hasInstance() ? ActivityController::getInstance() : nullptr;
-    }
-    [[nodiscard]] static CActivity* current() {
-        return controller() != nullptr ? controller()->getCurrentActivity() : nullptr;
-    }
-    [[nodiscard]] static std::string currentClass() {
-        return current() != nullptr ? current()->getClassName() : std::string();
-    }
-    [[nodiscard]] static PlayHead* playHead() { return controller()->getPlayHead(); }
-    [[nodiscard]] static VidletVideoPlayer* player() {
-        return current() != nullptr ? current()->getVideoHandle() : nullptr;
-    }
-    [[nodiscard]] static int position() { return player() != nullptr ? player()->getCurrentPositin() : -1; }
-
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        return harness_->runUntil(done, seconds);
-    }
-    void runFor(double seconds) { harness_->runFor(seconds); }
-
-    void launchHome() {
-        ASSERT_TRUE(harness_->launchEpisode());
-        ASSERT_TRUE(runUntil([&] { return controller()->getScreen() == SCREEN_HOME; }, 4.0));
-        harness_->stepFrames(2);
-    }
+    void launchHome() { reachHome(); }
     // The activity of `className` by its flow step (lead-in from 0) or by its
     // thumbnail (lead-in from the start time), its clip playing.
     void open(const std::string& className, bool byThumbnail) {
-        launchHome();
+        ASSERT_NO_FATAL_FAILURE(reachHome());
         const Member& m = member(className);
         if (byThumbnail) {
-            playHead()->setCurrentActivity(m.thumbnail - 1);
-            controller()->doActionPlayHead(m.thumbnail - 1);
+            chooseThumbnail(m.thumbnail);
         } else {
             controller()->setScreen(m.flow, true, false);
         }
@@ -350,14 +278,7 @@ protected:
     // The current activity is no longer the one opened.
     [[nodiscard]] bool movedOn() const { return current() != activity_; }
 
-    // Background, foreground, and the controller's restore to its end.
-    void backgroundAndReturn() {
-        harness_->background();
-        harness_->stepFrames(2);
-        harness_->foreground();
-        ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
-        harness_->stepFrames(ActivityController::SETTLE_FRAMES + 2);
-    }
+    void backgroundAndReturn() { backgroundUntilUncovered(); }
 
     // --- the games ----------------------------------------------------------------
     [[nodiscard]] CoinCollectActivity* collect() const {
@@ -381,10 +302,6 @@ protected:
     }
 
     // --- input ----------------------------------------------------------------------
-    void tap(const engine::Vec2& at) {
-        harness_->tap(at.x, at.y);
-        harness_->stepFrames(1);
-    }
     // One finger down at the first point, along every point at most 20
     // points a frame, up at the last.
     void dragThrough(const std::vector<engine::Vec2>& points) {
@@ -402,16 +319,6 @@ protected:
         harness_->stepFrames(1);
         harness_->touchUp(points.back().x, points.back().y);
         harness_->stepFrames(1);
-    }
-    // A second finger, which the harness does not have.
-    static void fingerDown(int id, const engine::Vec2& at) {
-        engine::Director::getInstance()->getEventDispatcher()->handleTouchBegan(id, at.x, at.y);
-    }
-    static void fingerMove(int id, const engine::Vec2& at) {
-        engine::Director::getInstance()->getEventDispatcher()->handleTouchMoved(id, at.x, at.y);
-    }
-    static void fingerUp(int id, const engine::Vec2& at) {
-        engine::Director::getInstance()->getEventDispatcher()->handleTouchEnded(id, at.x, at.y);
     }
 
     // --- sounds ---------------------------------------------------------------
@@ -433,35 +340,8 @@ protected:
         }
         return heard;
     }
-    // The times at which `file` started, as an effect or a loop.
-    [[nodiscard]] std::vector<double> startsOf(const std::string& file) const {
-        std::vector<double> times;
-        for (const Heard& h : sounds()) {
-            if (h.file == file && (h.op == "play" || h.op == "loop" || h.op == "music")) {
-                times.push_back(h.t);
-            }
-        }
-        return times;
-    }
-    [[nodiscard]] int timesPlayed(const std::string& file) const {
-        return static_cast<int>(startsOf(file).size());
-    }
-    // The files sounding now.
-    [[nodiscard]] std::multiset<std::string> sounding() const {
-        std::multiset<std::string> files;
-        for (const auto& [id, voice] : harness_->audio().voices()) {
-            files.insert(std::filesystem::path(voice.file).filename().string());
-        }
-        return files;
-    }
-    [[nodiscard]] std::string music() const {
-        return std::filesystem::path(harness_->audio().musicFile()).filename().string();
-    }
 
-    std::unique_ptr<RunHarness> harness_;
     CActivity* activity_ = nullptr;
-    std::vector<std::string> logs_;
-    engine::LogSink previousSink_;
 };
 
 }  // namespace cointest

@@ -8,24 +8,12 @@
 // and intro clips, the pause cover and the storefront's pictures.
 
 #include "activity/AudioPlayer.h"
-#include "activity/CActivity.h"
-#include "activity/VidletVideoPlayer.h"
 #include "app/StoredProgress.h"
-#include "controller/ActivityController.h"
-#include "controller/EpisodeTable.h"
-#include "controller/VidletFactory.h"
-#include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
-#include "hosts/sim/FixtureWriter.h"
-#include "hosts/sim/RunHarness.h"
-#include "playhead/PlayHead.h"
-#include "storefront/HomeScreen.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/EpisodeScenario.h"
+#include "tests/support/RecordingFactory.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,92 +91,49 @@ private:
 
 // Builds a test activity for every number of the table; numbers listed in
 // `refused` answer null, as the real factory does for a class not built.
-class TestFactory : public VidletFactory {
+class TestFactory : public testsupport::RecordingFactory<TestFactory> {
 public:
-    CActivity* getActivity(int flow) override {
-        requests.push_back("flow " + std::to_string(flow));
+    // Applied to every factory made from now on.
+    static inline std::set<int> refusedFlows;
+    static inline std::set<int> refusedThumbnails;
+
+protected:
+    CActivity* activityForFlow(int flow) override {
         const EpisodeStep* step = EpisodeTable::stepForFlow(flow);
         if (step == nullptr || refusedFlows.count(flow) != 0) {
             return nullptr;
         }
         return new TestActivity(*step);
     }
-    CActivity* getActivityFromPlayHead(int thumbnail) override {
-        requests.push_back("thumb " + std::to_string(thumbnail));
+    CActivity* activityForThumbnail(int thumbnail) override {
         const EpisodeStep* step = EpisodeTable::stepForPlayhead(thumbnail);
         if (step == nullptr || refusedThumbnails.count(thumbnail) != 0) {
             return nullptr;
         }
         return new TestActivity(*step);
     }
-
-    // The factory of the controller alive now (the controller owns it).
-    static inline TestFactory* last = nullptr;
-    // Applied to every factory made from now on.
-    static inline std::set<int> refusedFlows;
-    static inline std::set<int> refusedThumbnails;
-
-    std::vector<std::string> requests;
 };
 
 // One simulated device with the real app installed on it.
-class Scenario : public ::testing::Test {
+class Scenario : public testsupport::EpisodeScenario<TestFactory> {
 protected:
-    void SetUp() override {
-        previousSink_ = engine::setLogSink([](std::string_view) {});
-        ActivityController::setFactoryMaker([] {
-            TestFactory::last = new TestFactory();
-            return TestFactory::last;
-        });
-        harness_ = std::make_unique<RunHarness>(settings());
-        writeAssets();
-    }
-
     void TearDown() override {
-        harness_.reset();
-        TestFactory::last = nullptr;
+        EpisodeScenario::TearDown();
         TestFactory::refusedFlows.clear();
         TestFactory::refusedThumbnails.clear();
-        ActivityController::setFactoryMaker({});
-        engine::setLogSink(std::move(previousSink_));
     }
 
-    // What the device is; tests override it before SetUp runs.
-    virtual SimSettings settings() const { return {}; }
-
-    void writeAssets() {
-        const std::filesystem::path storage(harness_->storageDirectory());
-        for (int flow = EpisodeTable::FIRST_FLOW; flow <= EpisodeTable::LAST_FLOW; ++flow) {
-            if (const EpisodeStep* step = EpisodeTable::stepForFlow(flow)) {
-                writeClip(step->clip, static_cast<double>(step->startTime) + kClipTailSeconds);
-            }
-        }
-        writeClip(ActivityController::SPLASH_CLIP, kSplashSeconds);
-        writeClip(ActivityController::INTRO_CLIP, kIntroSeconds);
+    void writeAssets() const override {
+        writeTableClips(kClipTailSeconds);
+        writeLaunchAssets();
+        writeStorefrontExtras();
         writeClip(AudioPlayer::BACKGROUND_MUSIC, 30.0);
         writeClip(ActivityController::CUE_SOUND, 1.0);
-        writePicture(ActivityController::PAUSE_COVER_FILE, 852, 479);
-        writePicture(HomeScreen::BACKGROUND_FILE, 852, 479);
-        writePicture(HomeScreen::HEADER_LOGO_FILE, 200, 60);
-        writePicture(HomeScreen::INFO_BUTTON_FILE, 60, 60);
-        writePicture(HomeScreen::PLAY_BUTTON_FILE, 120, 80);
-        writePicture(HomeScreen::COVER_FLOW_FILE, 300, 200);
         for (int n = 1; n <= HomeScreen::CLOUD_COUNT; ++n) {
             char name[64];
             std::snprintf(name, sizeof name, HomeScreen::CLOUD_FILE_FORMAT, n);
             writePicture(name, 80, 30);
         }
-        writePicture(PlayHead::BAR_FILE, 1024, 150);
-    }
-    void writeClip(const std::string& name, double seconds) const {
-        ASSERT_TRUE(FixtureWriter::writeMp4(harness_->storageDirectory() + "/" + name, seconds)) << name;
-    }
-    void writePicture(const std::string& name, int width, int height) const {
-        ASSERT_TRUE(FixtureWriter::writePng(harness_->storageDirectory() + "/" + name, width, height))
-            << name;
-    }
-    void removeFile(const std::string& name) const {
-        std::filesystem::remove(harness_->storageDirectory() + "/" + name);
     }
 
     // --- the process -------------------------------------------------------
@@ -201,18 +146,10 @@ protected:
         harness_->kill();
         launch();
     }
-    [[nodiscard]] static ActivityController* controller() {
-        return ActivityController::hasInstance() ? ActivityController::getInstance() : nullptr;
-    }
     [[nodiscard]] static TestActivity* current() {
         return controller() != nullptr ? dynamic_cast<TestActivity*>(controller()->getCurrentActivity())
                                        : nullptr;
     }
-    [[nodiscard]] static std::string currentClass() {
-        CActivity* activity = controller() != nullptr ? controller()->getCurrentActivity() : nullptr;
-        return activity != nullptr ? activity->getClassName() : "";
-    }
-    [[nodiscard]] static PlayHead* playHead() { return controller()->getPlayHead(); }
     [[nodiscard]] static VidletVideoPlayer* currentPlayer() {
         return current() != nullptr ? current()->getVideoHandle() : nullptr;
     }
@@ -246,9 +183,7 @@ protected:
     }
     // A playhead jump to thumbnail index `index`, its lead-in playing.
     void jumpTo(int index) {
-        // As the bar does for a chosen thumbnail: marker first, then the action.
-        playHead()->setCurrentActivity(index);
-        controller()->doActionPlayHead(index);
+        chooseThumbnail(index + 1);
         ASSERT_NE(current(), nullptr) << "thumbnail index " << index;
         ASSERT_TRUE(runUntilPlaying());
         harness_->stepFrames(2);
@@ -263,15 +198,6 @@ protected:
     }
 
     // --- what the device saw ---------------------------------------------------
-    [[nodiscard]] std::vector<std::string> activityRecords(const std::string& op) const {
-        std::vector<std::string> classes;
-        for (const TraceRecord& record : harness_->trace().recordsOf("activity")) {
-            if (record.field("op")->textOr("") == op) {
-                classes.push_back(record.field("class")->textOr(""));
-            }
-        }
-        return classes;
-    }
     [[nodiscard]] TraceRecord lastActivityRecord(const std::string& op) const {
         TraceRecord last;
         for (const TraceRecord& record : harness_->trace().recordsOf("activity")) {
@@ -306,9 +232,6 @@ protected:
         }
         return texts;
     }
-    [[nodiscard]] std::size_t callCount(const std::string& method) const {
-        return harness_->host().callsTo(method).size();
-    }
     // Live host widgets whose clip is `clip`.
     [[nodiscard]] int widgetsOf(const std::string& clip) const {
         int count = 0;
@@ -323,9 +246,6 @@ protected:
     [[nodiscard]] static std::vector<int> storedProgress() {
         return {StoredProgress::readActivity(), StoredProgress::readScreen(), StoredProgress::readPlayHead()};
     }
-
-    std::unique_ptr<RunHarness> harness_;
-    engine::LogSink previousSink_;
 };
 
 }  // namespace controllertest

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FakeHostRuntime.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -131,14 +132,8 @@ const std::vector<WrapperCase>& wrapperTable() {
 // A fake host installed for the test, and the log lines written meanwhile.
 class HostBridgeFixture {
 protected:
-    HostBridgeFixture() {
-        previousRuntime_ = HostRuntime::setCurrent(&fake_);
-        previousSink_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
-    }
-    ~HostBridgeFixture() {
-        engine::setLogSink(previousSink_);
-        HostRuntime::setCurrent(previousRuntime_);
-    }
+    HostBridgeFixture() { previousRuntime_ = HostRuntime::setCurrent(&fake_); }
+    ~HostBridgeFixture() { HostRuntime::setCurrent(previousRuntime_); }
 
     HostCall onlyCall() const {
         EXPECT_EQ(fake_.calls().size(), 1u);
@@ -146,11 +141,11 @@ protected:
     }
 
     FakeHostRuntime fake_;
-    std::vector<std::string> logs_;
+    testsupport::LogCapture capture_;
+    std::vector<std::string>& logs_ = capture_.lines;
 
 private:
     HostRuntime* previousRuntime_ = nullptr;
-    engine::LogSink previousSink_;
 };
 
 class WrapperTest : public HostBridgeFixture, public ::testing::TestWithParam<WrapperCase> {};

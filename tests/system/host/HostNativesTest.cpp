@@ -16,6 +16,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/FakeHostRuntime.h"
 #include "engine/ui/VideoPlayer.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -73,10 +74,10 @@ class HostNativesFixture {
 protected:
     HostNativesFixture() {
         engine::Director::resetInstance();
-        previousSink_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
+        // Only what the test itself makes is looked at.
+        logs_.clear();
     }
     ~HostNativesFixture() {
-        engine::setLogSink(previousSink_);
         engine::Director::resetInstance();
     }
 
@@ -92,10 +93,8 @@ protected:
     static engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
 
     std::vector<Heard> heard_;
-    std::vector<std::string> logs_;
-
-private:
-    engine::LogSink previousSink_;
+    testsupport::LogCapture capture_;
+    std::vector<std::string>& logs_ = capture_.lines;
 };
 
 class NativeTest : public HostNativesFixture, public ::testing::TestWithParam<NativeCase> {};

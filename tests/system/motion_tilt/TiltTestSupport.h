@@ -13,25 +13,12 @@
 #include "activities/video/Activity12_1.h"
 #include "activities/video/Activity22_1.h"
 #include "activities/video/Activity8_1.h"
-#include "activity/CActivity.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
-#include "controller/ActivityController.h"
-#include "controller/EpisodeTable.h"
-#include "controller/VidletFactory.h"
-#include "engine/audio/RecordingAudioBackend.h"
-#include "engine/base/Log.h"
-#include "hosts/sim/FixtureWriter.h"
-#include "hosts/sim/RunHarness.h"
-#include "playhead/PlayHead.h"
-#include "storefront/HomeScreen.h"
+#include "tests/support/EpisodeScenario.h"
+#include "tests/support/RecordingFactory.h"
+#include "tests/support/TableStandIn.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -134,21 +121,11 @@ inline const std::vector<Member>& members() {
 
 // --- the factory --------------------------------------------------------------
 
-class StandIn : public CActivity {
-public:
-    explicit StandIn(const EpisodeStep& step)
-        : CActivity(step.clip, step.startTime), className_(step.className) {}
-    bool updateActivity(float) override { return false; }
-    int getNextActivity() override { return EpisodeTable::END_OF_EPISODE; }
-    [[nodiscard]] const char* getClassName() const override { return className_; }
+using testsupport::TableStandIn;
 
-private:
-    const char* className_;
-};
-
-class TiltFactory : public VidletFactory {
-public:
-    CActivity* getActivity(int flow) override {
+class TiltFactory : public testsupport::RecordingFactory<TiltFactory> {
+protected:
+    CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case 9:
                 return new Activity8_1();
@@ -164,9 +141,9 @@ public:
                 return member.make();
             }
         }
-        return standIn(EpisodeTable::stepForFlow(flow));
+        return TableStandIn::forFlow(flow);
     }
-    CActivity* getActivityFromPlayHead(int thumbnail) override {
+    CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case 8:
                 return new Activity8_1();
@@ -175,70 +152,24 @@ public:
             case 22:
                 return new Activity22_1();
             default:
-                return standIn(EpisodeTable::stepForPlayhead(thumbnail));
+                return TableStandIn::forThumbnail(thumbnail);
         }
-    }
-
-private:
-    static CActivity* standIn(const EpisodeStep* step) {
-        return step != nullptr ? new StandIn(*step) : nullptr;
     }
 };
 
 // --- the scenario -------------------------------------------------------------
 
-class TiltScenario : public ::testing::Test {
+class TiltScenario : public testsupport::EpisodeScenario<TiltFactory> {
 protected:
-    void SetUp() override {
-        previousSink_ = engine::setLogSink([](std::string_view) {});
-        ActivityController::setFactoryMaker([] { return new TiltFactory(); });
-        harness_ = std::make_unique<RunHarness>();
-        writeAssets();
-    }
-
-    void TearDown() override {
-        harness_.reset();
-        ActivityController::setFactoryMaker({});
-        engine::setLogSink(std::move(previousSink_));
-    }
-
     // --- files ---------------------------------------------------------------
-    [[nodiscard]] std::string path(const std::string& name) const {
-        return (std::filesystem::path(harness_->storageDirectory()) / name).string();
-    }
-    void removeFile(const std::string& name) const { std::filesystem::remove(path(name)); }
-    void writeClip(const std::string& name, double seconds) const {
-        ASSERT_TRUE(FixtureWriter::writeMp4(path(name), seconds)) << name;
-    }
-    void writePicture(const std::string& name, int width, int height) const {
-        ASSERT_TRUE(FixtureWriter::writePng(path(name), width, height)) << name;
-    }
-    void writeSound(const std::string& name, double seconds) const {
-        ASSERT_TRUE(FixtureWriter::writeWav(path(name), seconds)) << name;
-    }
     void writeSheet(const Sheet& sheet) const {
-        std::vector<std::string> frames;
-        for (int n = 1; n <= sheet.frames; ++n) {
-            char name[128];
-            std::snprintf(name, sizeof name, "%s%03d.png", sheet.prefix, n);
-            frames.emplace_back(name);
-        }
-        ASSERT_TRUE(FixtureWriter::writeSpriteSheet(path(sheet.plist), frames, 16, 16)) << sheet.plist;
+        writeSheetOf(sheet.plist, testsupport::numberedFrames(sheet.prefix, 3, 1, sheet.frames), 16, 16);
     }
 
-    void writeAssets() const {
-        writeClip(ActivityController::SPLASH_CLIP, 1.0);
-        writeClip(ActivityController::INTRO_CLIP, 1.0);
-        writePicture(ActivityController::PAUSE_COVER_FILE, 852, 479);
+    void writeAssets() const override {
+        writeLaunchAssets();
         writePicture(CActivity::COMMON_BACKGROUND, 852, 479);
-        writePicture(HomeScreen::BACKGROUND_FILE, 852, 479);
-        writePicture(HomeScreen::PLAY_BUTTON_FILE, 120, 80);
-        writePicture(PlayHead::BAR_FILE, 1024, 150);
-        for (int flow = EpisodeTable::FIRST_FLOW; flow <= EpisodeTable::LAST_FLOW; ++flow) {
-            if (const EpisodeStep* step = EpisodeTable::stepForFlow(flow)) {
-                writeClip(step->clip, static_cast<double>(step->startTime) + kStandInClipSeconds);
-            }
-        }
+        writeTableClips(kStandInClipSeconds);
         for (const Member& member : members()) {
             const EpisodeStep* firstHalf = EpisodeTable::stepForPlayhead(member.firstHalfThumbnail);
             ASSERT_NE(firstHalf, nullptr);
@@ -257,39 +188,17 @@ protected:
     }
 
     // --- the process -----------------------------------------------------------
-    [[nodiscard]] static ActivityController* controller() {
-        return ActivityController::hasInstance() ? ActivityController::getInstance() : nullptr;
-    }
-    [[nodiscard]] static CActivity* current() {
-        return controller() != nullptr ? controller()->getCurrentActivity() : nullptr;
-    }
-    [[nodiscard]] static std::string currentClass() {
-        return current() != nullptr ? current()->getClassName() : std::string();
-    }
-    [[nodiscard]] static PlayHead* playHead() { return controller()->getPlayHead(); }
-    [[nodiscard]] static VidletVideoPlayer* player() {
-        return current() != nullptr ? current()->getVideoHandle() : nullptr;
-    }
-    [[nodiscard]] static int position() { return player() != nullptr ? player()->getCurrentPositin() : -1; }
-
-    void reachHome() {
-        ASSERT_TRUE(harness_->launchEpisode());
-        ASSERT_NE(controller(), nullptr);
-        ASSERT_TRUE(harness_->runUntil([] { return controller()->getScreen() == SCREEN_HOME; }, 4.0));
-        harness_->stepFrames(2);
-    }
     // The way a child gets there: the first half's thumbnail, its clip to the
     // end, then the flow.
     void reachThroughFirstHalf(const Member& member) {
-        reachHome();
-        playHead()->setCurrentActivity(member.firstHalfThumbnail - 1);
-        controller()->doActionPlayHead(member.firstHalfThumbnail - 1);
+        ASSERT_NO_FATAL_FAILURE(reachHome());
+        chooseThumbnail(member.firstHalfThumbnail);
         ASSERT_EQ(currentClass(), member.firstHalfClass);
         ASSERT_TRUE(harness_->runUntil([&] { return currentClass() == member.className; }, 5.0));
     }
     // Straight to the flow step; the activity exists and no frame has run.
     void startByFlow(const Member& member) {
-        reachHome();
+        ASSERT_NO_FATAL_FAILURE(reachHome());
         controller()->setScreen(member.flow, true, false);
         ASSERT_EQ(currentClass(), member.className);
     }
@@ -297,29 +206,8 @@ protected:
         return harness_->runUntil([] { return current() != nullptr && current()->hasActivityStarted(); },
                                   seconds);
     }
-    bool runUntilGone(const CActivity* activity, double seconds) {
-        return harness_->runUntil([activity] { return current() != activity; }, seconds);
-    }
 
-    // --- what the device heard and was told ------------------------------------
-    // Times at which `file` started.
-    [[nodiscard]] std::vector<double> starts(const std::string& file) const {
-        std::vector<double> times;
-        for (const TraceRecord& record : harness_->trace().recordsOf("sound")) {
-            const std::string op = record.field("op")->textOr("");
-            if (record.field("file")->textOr("") == file && (op == "play" || op == "loop" || op == "music")) {
-                times.push_back(record.t);
-            }
-        }
-        return times;
-    }
-    [[nodiscard]] std::vector<std::string> liveSounds() const {
-        std::vector<std::string> files;
-        for (const auto& [id, voice] : harness_->audio().voices()) {
-            files.push_back(std::filesystem::path(voice.file).filename().string());
-        }
-        return files;
-    }
+    // --- what the device was told ----------------------------------------------
     // The orientation lock's calls, in order: false stops rotating.
     [[nodiscard]] std::vector<bool> orientationCalls() const {
         std::vector<bool> calls;
@@ -332,9 +220,6 @@ protected:
         }
         return calls;
     }
-
-    std::unique_ptr<RunHarness> harness_;
-    engine::LogSink previousSink_;
 };
 
 // The tilt character of whichever member is current, with its pose.

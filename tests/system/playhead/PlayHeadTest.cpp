@@ -10,6 +10,7 @@
 #include "hosts/sim/FixtureWriter.h"
 #include "hosts/sim/RunHarness.h"
 #include "playhead/PlayHead.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,6 @@ struct Pictures {
 class PlayHeadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousSink_ = engine::setLogSink([this](std::string_view line) { logs_.emplace_back(line); });
         PlayHead::setActionSink([this](int action) { actions_.push_back(action); });
         harness_.setProcessDeathHook([] { PlayHead::destroyInstance(); });
     }
@@ -108,7 +108,6 @@ protected:
     void TearDown() override {
         PlayHead::destroyInstance();
         PlayHead::setActionSink({});
-        engine::setLogSink(previousSink_);
     }
 
     void writePng(const std::string& name, int width, int height) {
@@ -189,14 +188,7 @@ protected:
         return files;
     }
 
-    [[nodiscard]] bool logged(std::string_view text) const {
-        for (const std::string& line : logs_) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    [[nodiscard]] bool logged(std::string_view text) const { return capture_.contains(text); }
 
     float markerX() const { return ph_->getMarker()->getPositionX(); }
     float thumbLeft(int index) const {
@@ -210,8 +202,8 @@ protected:
     PlayHeadApp app_;
     PlayHead* ph_ = nullptr;
     std::vector<int> actions_;
-    std::vector<std::string> logs_;
-    engine::LogSink previousSink_;
+    testsupport::LogCapture capture_;
+    std::vector<std::string>& logs_ = capture_.lines;
 };
 
 // --- building the bar ---------------------------------------------------------

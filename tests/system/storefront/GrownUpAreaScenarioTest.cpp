@@ -7,6 +7,7 @@
 #include "engine/core/DrawNode.h"
 #include "hosts/sim/RunHarness.h"
 #include "storefront/InfoLinks.h"
+#include "tests/support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -22,7 +23,6 @@ using ::testing::IsEmpty;
 class GrownUpAreaScenarioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousSink_ = engine::setLogSink([](std::string_view) {});
         SimSettings settings;
         settings.screenWidth = 852;
         settings.screenHeight = 479;
@@ -36,10 +36,7 @@ protected:
         ASSERT_NE(menu_, nullptr);
     }
 
-    void TearDown() override {
-        harness_.reset();
-        engine::setLogSink(std::move(previousSink_));
-    }
+    void TearDown() override { harness_.reset(); }
 
     void writeAssets() const {
         ASSERT_TRUE(FixtureWriter::writeMp4(path(ActivityController::SPLASH_CLIP), 1.0));
@@ -108,8 +105,8 @@ protected:
         return seen;
     }
 
+    testsupport::LogCapture logs_;
     std::unique_ptr<RunHarness> harness_;
-    engine::LogSink previousSink_;
     MenuLayer* menu_ = nullptr;
 };
 

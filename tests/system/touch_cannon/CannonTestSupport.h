@@ -12,32 +12,17 @@
 // on the way.
 
 #include "activities/touch/Activity7.h"
-#include "activity/CActivity.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
-#include "controller/ActivityController.h"
-#include "controller/EpisodeTable.h"
 #include "controller/KRV_QMTZ_ActivityFactory.h"
-#include "controller/VidletFactory.h"
-#include "engine/app/Director.h"
-#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
-#include "hosts/sim/FixtureWriter.h"
-#include "hosts/sim/RunHarness.h"
-#include "playhead/PlayHead.h"
-#include "storefront/HomeScreen.h"
-#include "tests/support/LogCapture.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/EpisodeScenario.h"
+#include "tests/support/RecordingFactory.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace cannontest {
 
@@ -53,29 +38,17 @@ inline constexpr double kNextClipSeconds = 30.0;
 inline constexpr int kCannonWidth = 120;
 inline constexpr int kCannonHeight = 150;
 
-class CannonFactory : public VidletFactory {
-public:
-    CActivity* getActivity(int flow) override {
-        requests.push_back("flow " + std::to_string(flow));
+class CannonFactory : public testsupport::RecordingFactory<CannonFactory> {
+protected:
+    CActivity* activityForFlow(int flow) override {
         return flow == kFlowCannon ? new Activity7() : episode_.getActivity(flow);
     }
-    CActivity* getActivityFromPlayHead(int thumbnail) override {
-        requests.push_back("thumb " + std::to_string(thumbnail));
+    CActivity* activityForThumbnail(int thumbnail) override {
         return thumbnail == kThumbCannon ? new Activity7() : episode_.getActivityFromPlayHead(thumbnail);
     }
 
-    // The factory of the controller alive now (the controller owns it).
-    static inline CannonFactory* last = nullptr;
-    std::vector<std::string> requests;
-
 private:
     KRV_QMTZ_ActivityFactory episode_;
-};
-
-struct SoundRecord {
-    double t = 0.0;
-    std::string op;
-    std::string file;
 };
 
 inline std::string sputterFile(int n) {
@@ -90,75 +63,18 @@ inline std::string hitLineFile(int hit) {
     return name;
 }
 
-class CannonScenario : public ::testing::Test {
+class CannonScenario : public testsupport::EpisodeScenario<CannonFactory> {
 protected:
-    void SetUp() override {
-        ActivityController::setFactoryMaker([] {
-            CannonFactory::last = new CannonFactory();
-            return CannonFactory::last;
-        });
-        harness_ = std::make_unique<RunHarness>();
-        writeAssets();
-    }
-
-    void TearDown() override {
-        harness_.reset();
-        CannonFactory::last = nullptr;
-        ActivityController::setFactoryMaker({});
-    }
-
     // --- files -------------------------------------------------------------
-    [[nodiscard]] std::string path(const std::string& name) const {
-        return (std::filesystem::path(harness_->storageDirectory()) / name).string();
-    }
-    void writeClip(const std::string& name, double seconds) const {
-        ASSERT_TRUE(FixtureWriter::writeMp4(path(name), seconds)) << name;
-    }
-    void writePicture(const std::string& name, int width, int height) const {
-        ASSERT_TRUE(FixtureWriter::writePng(path(name), width, height)) << name;
-    }
-    void writeSound(const std::string& name, double seconds) const {
-        ASSERT_TRUE(FixtureWriter::writeWav(path(name), seconds)) << name;
-    }
     // Frames prefix + three digits + ".png", numbered from 1.
     void writeSheet(const std::string& sheet, const std::string& prefix, int count, int width = 16,
                     int height = 16) const {
-        std::vector<std::string> frames;
-        for (int n = 1; n <= count; ++n) {
-            char name[128];
-            std::snprintf(name, sizeof name, "%s%03d.png", prefix.c_str(), n);
-            frames.emplace_back(name);
-        }
-        ASSERT_TRUE(FixtureWriter::writeSpriteSheet(path(sheet), frames, width, height)) << sheet;
+        writeSheetOf(sheet, testsupport::numberedFrames(prefix, 3, 1, count), width, height);
     }
-    void writeSpray() const {
-        const std::string plist =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<plist version=\"1.0\"><dict>\n"
-            "<key>maxParticles</key><real>60</real>\n"
-            "<key>particleLifespan</key><real>0.6</real>\n"
-            "<key>duration</key><real>-1</real>\n"
-            "<key>speed</key><real>120</real>\n"
-            "<key>angle</key><real>270</real>\n"
-            "<key>angleVariance</key><real>8</real>\n"
-            "<key>startParticleSize</key><real>6</real>\n"
-            "<key>emitterType</key><real>0</real>\n"
-            "</dict></plist>\n";
-        ASSERT_TRUE(FixtureWriter::writeBytes(path(Activity7::PARTICLES),
-                                              std::vector<std::uint8_t>(plist.begin(), plist.end())));
-    }
-    void removeFile(const std::string& name) const { std::filesystem::remove(path(name)); }
 
-    void writeAssets() const {
-        writeClip(ActivityController::SPLASH_CLIP, 1.0);
-        writeClip(ActivityController::INTRO_CLIP, 1.0);
-        writePicture(ActivityController::PAUSE_COVER_FILE, 852, 479);
-        writePicture(HomeScreen::BACKGROUND_FILE, 852, 479);
-        writePicture(HomeScreen::HEADER_LOGO_FILE, 200, 60);
-        writePicture(HomeScreen::INFO_BUTTON_FILE, 60, 60);
-        writePicture(HomeScreen::PLAY_BUTTON_FILE, 120, 80);
-        writePicture(HomeScreen::COVER_FLOW_FILE, 300, 200);
-        writePicture(PlayHead::BAR_FILE, 1024, 150);
+    void writeAssets() const override {
+        writeLaunchAssets();
+        writeStorefrontExtras();
         writePicture(CActivity::COMMON_BACKGROUND, 852, 479);
 
         writeClip(Activity7::CLIP, kLeadInSeconds);
@@ -175,7 +91,7 @@ protected:
         writeSheet(Activity7::FLOM_HIT_SHEET, Activity7::FLOM_HIT_PREFIX, Activity7::HIT_FRAMES);
         writeSheet(Activity7::WATER_DOWN_SHEET, Activity7::WATER_DOWN_PREFIX, Activity7::WATER_DOWN_FRAMES);
         writeSheet(Activity7::WATER_HIT_SHEET, Activity7::WATER_HIT_PREFIX, Activity7::WATER_HIT_FRAMES);
-        writeSpray();
+        writeEmitter(Activity7::PARTICLES, {"60", "0.6", "120", "8"});
         writeSound(Activity7::WATER_LOOP, 20.0);
         writeSound(Activity7::CANNON_MOVE, 0.3);
         for (int n = 1; n <= Activity7::SPUTTER_COUNT; ++n) {
@@ -189,59 +105,25 @@ protected:
     }
 
     // --- the process -------------------------------------------------------
-    [[nodiscard]] static ActivityController* controller() {
-        return ActivityController::hasInstance() ? ActivityController::getInstance() : nullptr;
-    }
-    [[nodiscard]] static CActivity* current() {
-        return controller() != nullptr ? controller()->getCurrentActivity() : nullptr;
-    }
     [[nodiscard]] static Activity7* game() { return dynamic_cast<Activity7*>(current()); }
-    [[nodiscard]] static VidletVideoPlayer* player() {
-        return current() != nullptr ? current()->getVideoHandle() : nullptr;
-    }
-    [[nodiscard]] static int position() { return player() != nullptr ? player()->getCurrentPositin() : -1; }
-    [[nodiscard]] static PlayHead* playHead() { return controller()->getPlayHead(); }
 
-    void reachHome() {
-        ASSERT_TRUE(harness_->launchEpisode());
-        ASSERT_NE(controller(), nullptr);
-        ASSERT_TRUE(harness_->runUntil([] { return controller()->getScreen() == SCREEN_HOME; }, 4.0));
-        harness_->stepFrames(2);
-    }
     // Reached by the flow: the lead-in from 0.
     void startByFlow() {
-        reachHome();
-        controller()->setScreen(kFlowCannon, true, false);
+        ASSERT_NO_FATAL_FAILURE(EpisodeScenario::startByFlow(kFlowCannon));
         ASSERT_NE(game(), nullptr);
-        ASSERT_TRUE(runUntilPlaying());
-        harness_->stepFrames(3);
     }
     // Reached by its thumbnail: the lead-in from the start time.
     void startByThumbnail() {
-        reachHome();
-        playHead()->setCurrentActivity(kThumbCannon - 1);
-        controller()->doActionPlayHead(kThumbCannon - 1);
+        ASSERT_NO_FATAL_FAILURE(EpisodeScenario::startByThumbnail(kThumbCannon));
         ASSERT_NE(game(), nullptr);
-        ASSERT_TRUE(runUntilPlaying());
-        harness_->stepFrames(3);
     }
     // By the thumbnail, to the first frame of the game.
     void startGame() {
         startByThumbnail();
         ASSERT_TRUE(runUntilStarted());
     }
-    bool runUntilPlaying(double seconds = 3.0) {
-        return harness_->runUntil(
-            [] {
-                return player() != nullptr && player()->getPlayerState() == VIDEO_PLAYING && position() > 0;
-            },
-            seconds);
-    }
     bool runUntilStarted(double seconds = kLeadInSeconds) {
         return harness_->runUntil([] { return game() != nullptr && game()->isActivityStarted(); }, seconds);
-    }
-    bool runUntilGone(const CActivity* activity, double seconds) {
-        return harness_->runUntil([activity] { return current() != activity; }, seconds);
     }
     bool runUntilHits(int hits, double seconds) {
         return harness_->runUntil([hits] { return game() != nullptr && game()->getHitCount() >= hits; },
@@ -262,13 +144,6 @@ protected:
     bool runUntilStepEnds(double seconds = 3.0) {
         return harness_->runUntil([] { return game() != nullptr && !game()->getFlom()->playingAnimation(); },
                                   seconds);
-    }
-
-    void backgroundAndReturn(double seconds = 1.0) {
-        harness_->background();
-        harness_->runFor(seconds);
-        harness_->foreground();
-        harness_->runFor(ActivityController::RESUME_DELAY + 0.5);
     }
 
     // --- the deck, in screen points ------------------------------------------
@@ -326,37 +201,6 @@ protected:
             seconds);
     }
 
-    // --- what the device heard -----------------------------------------------
-    [[nodiscard]] std::vector<SoundRecord> sounds() const {
-        std::vector<SoundRecord> out;
-        for (const TraceRecord& record : harness_->trace().recordsOf("sound")) {
-            out.push_back({record.t, record.field("op")->textOr(""), record.field("file")->textOr("")});
-        }
-        return out;
-    }
-    // Times at which `file` started (play, loop or music).
-    [[nodiscard]] std::vector<double> starts(const std::string& file) const {
-        std::vector<double> times;
-        for (const SoundRecord& sound : sounds()) {
-            if (sound.file == file && (sound.op == "play" || sound.op == "loop" || sound.op == "music")) {
-                times.push_back(sound.t);
-            }
-        }
-        return times;
-    }
-    [[nodiscard]] std::vector<std::string> liveSounds() const {
-        std::vector<std::string> files;
-        for (const auto& [id, voice] : harness_->audio().voices()) {
-            files.push_back(std::filesystem::path(voice.file).filename().string());
-        }
-        return files;
-    }
-    [[nodiscard]] std::string music() const {
-        return std::filesystem::path(harness_->audio().musicFile()).filename().string();
-    }
-
-    testsupport::LogCapture logs_;
-    std::unique_ptr<RunHarness> harness_;
     engine::Vec2 finger_;
 };
 

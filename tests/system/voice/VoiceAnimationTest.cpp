@@ -10,6 +10,7 @@
 #include "engine/res/TextureCache.h"
 #include "host/HostNatives.h"
 #include "hosts/sim/SimHost.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -20,7 +21,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -60,8 +60,7 @@ protected:
         engine::Director::getInstance()->setClock(std::move(clock));
         engine::HostRuntime::setCurrent(&host_);
 
-        pictures_ = std::filesystem::temp_directory_path() / ("episode-voice-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(pictures_);
+        pictures_ = picturesDirectory_.path();
         writePicture(pictures_ / "listener_back_red.png", 200, 100);
         writePicture(pictures_ / "listener_back_green.png", 200, 100);
         writePicture(pictures_ / "listener_level15.png", 12, 40);
@@ -81,8 +80,6 @@ protected:
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::FileUtils::getInstance()->setSearchPaths({});
         engine::HostRuntime::setCurrent(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(pictures_, ignored);
     }
 
     // A widget on the running scene whose reports are kept with their time.
@@ -133,6 +130,7 @@ protected:
 
     SimHost host_;
     engine::VirtualClock* clock_ = nullptr;
+    testsupport::TempDirectory picturesDirectory_{"episode-voice"};
     std::filesystem::path pictures_;
     engine::Scene* scene_ = nullptr;
     std::vector<Report> reports_;
