@@ -3,22 +3,16 @@
 #include "activity/AudioPlayer.h"
 #include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
-#include "engine/action/CallFunc.h"
-#include "engine/action/DelayTime.h"
-#include "engine/action/Sequence.h"
-#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "playhead/PlayHead.h"
 #include "voice/VoiceAnimation.h"
 
-#include <string>
-
 namespace {
 
-// Digit code 2: three digits.
-constexpr int THREE_DIGITS = 2;
+// This game's octopus numbers its frames from 0.
+constexpr int FIRST_OCTOPUS_FRAME = 0;
 constexpr float BACKGROUND_X = 426.0f;
 constexpr float BACKGROUND_Y = 240.0f;
 constexpr int PROMPT_REWIND_FIRST_MS = Activity17::PROMPT_MS + 1;
@@ -62,11 +56,7 @@ void Activity17::initActivity18Resources() {
     if (m_pCommonBackground == nullptr) {
         // Everything of the game hangs on the common background; an empty
         // holder keeps it playable without the picture.
-        engine::Sprite* holder = engine::Sprite::create();
-        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        holder->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-        addChild(holder, 0);
-        m_pCommonBackground = holder;
+        m_pCommonBackground = TappingGame::createHolder(this);
     }
 
     m_pBackground = engine::Sprite::create(BACKGROUND);
@@ -112,11 +102,8 @@ void Activity17::loadResourcesSequentially(float /*dt*/) {
                     cache->addSpriteFramesWithFile(OCTOPUS_SHEETS[i]);
                 }
             }
-            const float s = m_fScaleFactor;
-            m_pOctopus = new CCZAnimation(m_pCommonBackground, OCTOPUS_SHEETS[OWN_SHEET],
-                                          engine::Vec2(OCTOPUS_X / s, OCTOPUS_Y / s),
-                                          TappingGame::OCTOPUS_PREFIX, TappingGame::OCTOPUS_FRAMES,
-                                          THREE_DIGITS, 0, TappingGame::OCTOPUS_FRAME_SECONDS);
+            m_pOctopus = TappingGame::createOctopus(m_pCommonBackground, OCTOPUS_SHEETS[OWN_SHEET], OCTOPUS_X,
+                                                    OCTOPUS_Y, m_fScaleFactor, FIRST_OCTOPUS_FRAME);
             m_pOctopus->setLocalZOrder(OCTOPUS_Z);
             m_pWenna->setLocalZOrder(WENNA_Z);
             unschedule(engine::schedule_selector(&Activity17::loadResourcesSequentially));
@@ -162,13 +149,12 @@ void Activity17::startGame() {
         m_pBackground->setVisible(true);
     }
     m_pPlayHead->HiddenMode();
-    AudioPlayer::playSoundInLoop(TappingGame::MUSIC_LOOP);
+    m_nVoiceSoundId = TappingGame::playOpeningSounds();
     if (m_pOctopus != nullptr) {
         m_pOctopus->show();
         runAnim();
     }
     m_pWenna->run(-1, TappingGame::WENNA_IDLE, nullptr);
-    m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::VOICE_LINE);
     schedule(engine::schedule_selector(&Activity17::audioTimer), TappingGame::TICK_SECONDS);
 }
 
@@ -198,10 +184,7 @@ void Activity17::runAnim() {
     if (!isPlaying() || m_pOctopus == nullptr) {
         return;
     }
-    TappingGame::stepOctopus(m_pOctopus);
-    m_pOctopus->run(engine::Sequence::create(
-        {engine::DelayTime::create(TappingGame::OCTOPUS_STEP_SECONDS),
-         engine::CallFunc::create(this, engine::callfunc_selector(&Activity17::runAnim))}));
+    TappingGame::stepOctopus(m_pOctopus, this, engine::callfunc_selector(&Activity17::runAnim));
 }
 
 bool Activity17::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) {
@@ -211,22 +194,9 @@ bool Activity17::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/
     unschedule(engine::schedule_selector(&Activity17::audioTimer));
     AudioPlayer::stopSound(m_nReminderSoundId);
     m_bTapBusy = true;
-
-    const int frame = m_pOctopus->getCurrentFrameNo();
-    m_pWenna->stop();
-    const bool caught = TappingGame::isCatchFrame(m_catchWindows, frame);
-    AudioPlayer::stopSound(m_nVoiceSoundId);
-    if (caught) {
-        m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::CATCH_SOUND);
-        m_pWenna->run(
-            1, TappingGame::WENNA_CATCH,
-            engine::CallFunc::create(this, engine::callfunc_selector(&Activity17::setActivityComplete)));
-    } else {
-        m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::jumpSound().data());
-        m_pWenna->run(
-            1, TappingGame::WENNA_JUMP,
-            engine::CallFunc::create(this, engine::callfunc_selector(&Activity17::runIdleAnimation)));
-    }
+    TappingGame::reactToTap(m_pWenna, m_pOctopus, m_catchWindows, m_nVoiceSoundId, this,
+                            engine::callfunc_selector(&Activity17::setActivityComplete),
+                            engine::callfunc_selector(&Activity17::runIdleAnimation));
     return true;
 }
 
@@ -241,14 +211,9 @@ void Activity17::audioTimer(float /*dt*/) {
     if (!isPlaying()) {
         return;
     }
-    if (m_nReminderTicks == TappingGame::FIRST_REMINDER_TICK ||
-        m_nReminderTicks == TappingGame::LAST_REMINDER_TICK) {
-        m_nReminderSoundId = AudioPlayer::playSound(TappingGame::REMINDER);
-        if (m_nReminderTicks == TappingGame::LAST_REMINDER_TICK) {
-            unschedule(engine::schedule_selector(&Activity17::audioTimer));
-        }
+    if (TappingGame::tickReminder(m_nReminderTicks, m_nReminderSoundId)) {
+        unschedule(engine::schedule_selector(&Activity17::audioTimer));
     }
-    ++m_nReminderTicks;
 }
 
 int Activity17::getNextActivity() { return TappingGame::NEXT_FLOW; }
@@ -270,8 +235,7 @@ void Activity17::beginActivity() {
 
 void Activity17::restartGame(float /*dt*/) {
     runAnim();
-    AudioPlayer::playSoundInLoop(TappingGame::MUSIC_LOOP);
-    m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::VOICE_LINE);
+    m_nVoiceSoundId = TappingGame::playOpeningSounds();
     schedule(engine::schedule_selector(&Activity17::audioTimer), TappingGame::TICK_SECONDS);
 }
 
@@ -290,14 +254,7 @@ void Activity17::endActivity() {
     m_bTapBusy = false;
     m_nReminderTicks = 0;
     m_nReminderSoundId = AudioPlayer::NO_SOUND_ID;
-    m_pWenna->hide();
-    m_pWenna->stop();
-    if (m_pOctopus != nullptr) {
-        // The return starts a fresh stepping chain; the old one must not run
-        // beside it.
-        m_pOctopus->stop();
-        m_pOctopus->moveToFrame(0);
-    }
+    TappingGame::putAway(m_pWenna, m_pOctopus);
 }
 
 const char* Activity17::getClassName() const { return "Activity17"; }

@@ -3,10 +3,6 @@
 #include "activity/AudioPlayer.h"
 #include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
-#include "engine/action/CallFunc.h"
-#include "engine/action/DelayTime.h"
-#include "engine/action/Sequence.h"
-#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/res/SpriteFrameCache.h"
@@ -14,8 +10,8 @@
 
 namespace {
 
-// Digit code 2: three digits.
-constexpr int THREE_DIGITS = 2;
+// This game's octopus numbers its frames from 1.
+constexpr int FIRST_OCTOPUS_FRAME = 1;
 constexpr int OWN_SHEET = 10;
 
 }  // namespace
@@ -36,20 +32,14 @@ bool Activity18GamePlay::init() {
     if (m_pCommonBackground == nullptr) {
         // Everything of the game hangs on the common background; an empty
         // holder keeps it playable without the picture.
-        engine::Sprite* holder = engine::Sprite::create();
-        const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-        holder->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-        addChild(holder, 0);
-        m_pCommonBackground = holder;
+        m_pCommonBackground = TappingGame::createHolder(this);
     }
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (int i = 0; i < OWN_SHEET; ++i) {
         cache->addSpriteFramesWithFile(OCTOPUS_SHEETS[i]);
     }
-    m_pOctopus =
-        new CCZAnimation(m_pCommonBackground, OCTOPUS_SHEETS[OWN_SHEET],
-                         engine::Vec2(OCTOPUS_X / s, OCTOPUS_Y / s), TappingGame::OCTOPUS_PREFIX,
-                         TappingGame::OCTOPUS_FRAMES, THREE_DIGITS, 1, TappingGame::OCTOPUS_FRAME_SECONDS);
+    m_pOctopus = TappingGame::createOctopus(m_pCommonBackground, OCTOPUS_SHEETS[OWN_SHEET], OCTOPUS_X,
+                                            OCTOPUS_Y, s, FIRST_OCTOPUS_FRAME);
     runAnim();
     m_pWenna = TappingGame::createWenna(m_pCommonBackground, s);
     return true;
@@ -69,10 +59,9 @@ bool Activity18GamePlay::updateActivity(float /*dt*/) {
         if (!m_bActivityStarted && m_pVideoPlayer->getCurrentPositin() > BACKDROP_MS) {
             pauseVideo();
             m_pPlayHead->HiddenMode();
-            AudioPlayer::playSoundInLoop(TappingGame::MUSIC_LOOP);
+            m_nVoiceSoundId = TappingGame::playOpeningSounds();
             m_bActivityStarted = true;
             m_pWenna->run(-1, TappingGame::WENNA_IDLE, nullptr);
-            m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::VOICE_LINE);
             schedule(engine::schedule_selector(&Activity18GamePlay::audioTimer), TappingGame::TICK_SECONDS);
         }
     } else if (state == VIDEO_COMPLETED) {
@@ -83,39 +72,28 @@ bool Activity18GamePlay::updateActivity(float /*dt*/) {
 }
 
 void Activity18GamePlay::runAnim() {
+    // The wave runs from the end of init on, before the game starts and
+    // after it ends: only a pause holds it. It is made hidden, so each step
+    // shows it.
     if (m_bActivityPaused) {
         return;
     }
     m_pOctopus->show();
-    TappingGame::stepOctopus(m_pOctopus);
-    m_pOctopus->run(engine::Sequence::create(
-        {engine::DelayTime::create(TappingGame::OCTOPUS_STEP_SECONDS),
-         engine::CallFunc::create(this, engine::callfunc_selector(&Activity18GamePlay::runAnim))}));
+    TappingGame::stepOctopus(m_pOctopus, this, engine::callfunc_selector(&Activity18GamePlay::runAnim));
 }
 
 bool Activity18GamePlay::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) {
+    // The octopus is made in init, so unlike the first game nothing waits
+    // for it; the pause is not checked either.
     if (!m_bActivityStarted || m_bActivityFinished || m_bTapBusy) {
         return true;
     }
     unschedule(engine::schedule_selector(&Activity18GamePlay::audioTimer));
     AudioPlayer::stopSound(m_nReminderSoundId);
     m_bTapBusy = true;
-
-    const int frame = m_pOctopus->getCurrentFrameNo();
-    m_pWenna->stop();
-    const bool caught = TappingGame::isCatchFrame(m_catchWindows, frame);
-    AudioPlayer::stopSound(m_nVoiceSoundId);
-    if (caught) {
-        m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::CATCH_SOUND);
-        m_pWenna->run(1, TappingGame::WENNA_CATCH,
-                      engine::CallFunc::create(
-                          this, engine::callfunc_selector(&Activity18GamePlay::setActivityComplete)));
-    } else {
-        m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::jumpSound().data());
-        m_pWenna->run(
-            1, TappingGame::WENNA_JUMP,
-            engine::CallFunc::create(this, engine::callfunc_selector(&Activity18GamePlay::runIdleAnimation)));
-    }
+    TappingGame::reactToTap(m_pWenna, m_pOctopus, m_catchWindows, m_nVoiceSoundId, this,
+                            engine::callfunc_selector(&Activity18GamePlay::setActivityComplete),
+                            engine::callfunc_selector(&Activity18GamePlay::runIdleAnimation));
     return true;
 }
 
@@ -127,14 +105,9 @@ void Activity18GamePlay::runIdleAnimation() {
 void Activity18GamePlay::setActivityComplete() { m_bActivityFinished = true; }
 
 void Activity18GamePlay::audioTimer(float /*dt*/) {
-    if (m_nReminderTicks == TappingGame::FIRST_REMINDER_TICK ||
-        m_nReminderTicks == TappingGame::LAST_REMINDER_TICK) {
-        m_nReminderSoundId = AudioPlayer::playSound(TappingGame::REMINDER);
-        if (m_nReminderTicks == TappingGame::LAST_REMINDER_TICK) {
-            unschedule(engine::schedule_selector(&Activity18GamePlay::audioTimer));
-        }
+    if (TappingGame::tickReminder(m_nReminderTicks, m_nReminderSoundId)) {
+        unschedule(engine::schedule_selector(&Activity18GamePlay::audioTimer));
     }
-    ++m_nReminderTicks;
 }
 
 int Activity18GamePlay::getNextActivity() { return TappingGame::NEXT_FLOW; }
@@ -154,8 +127,7 @@ void Activity18GamePlay::beginActivity() {
 
 void Activity18GamePlay::restartGame(float /*dt*/) {
     runAnim();
-    AudioPlayer::playSoundInLoop(TappingGame::MUSIC_LOOP);
-    m_nVoiceSoundId = AudioPlayer::playSound(TappingGame::VOICE_LINE);
+    m_nVoiceSoundId = TappingGame::playOpeningSounds();
     schedule(engine::schedule_selector(&Activity18GamePlay::audioTimer), TappingGame::TICK_SECONDS);
 }
 
@@ -170,13 +142,8 @@ void Activity18GamePlay::endActivity() {
     m_bTapBusy = false;
     m_nReminderTicks = 0;
     m_nReminderSoundId = AudioPlayer::NO_SOUND_ID;
-    m_pWenna->hide();
-    m_pWenna->stop();
+    TappingGame::putAway(m_pWenna, m_pOctopus);
     m_pPlayHead->HiddenMode();
-    // The return starts a fresh stepping chain; the old one must not run
-    // beside it.
-    m_pOctopus->stop();
-    m_pOctopus->moveToFrame(0);
 }
 
 const char* Activity18GamePlay::getClassName() const { return "Activity18GamePlay"; }
