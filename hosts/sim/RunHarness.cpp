@@ -317,7 +317,13 @@ void RunHarness::stepOne() {
     // (in the background) or has ended, and none before a launch. Sounds
     // play on in real time all the same; a frame moves them itself.
     if (app_ != nullptr && director->isAnimating() && !director->hasEnded()) {
+        if (frameHook_) {
+            frameHook_(true);
+        }
         director->stepFrame(dt);
+        if (frameHook_) {
+            frameHook_(false);
+        }
     } else {
         engine::AudioEngine::getInstance()->update(dt);
     }

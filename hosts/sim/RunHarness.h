@@ -74,6 +74,9 @@ public:
     // the harness. The activity controller (with what it holds) is dropped
     // after the hook in any case.
     void setProcessDeathHook(std::function<void()> hook) { deathHook_ = std::move(hook); }
+    // Called just before (true) and just after (false) each frame the app
+    // runs, so that a benchmark can time the frames; empty removes it.
+    void setFrameHook(std::function<void(bool before)> hook) { frameHook_ = std::move(hook); }
     [[nodiscard]] bool isLaunched() const { return app_ != nullptr; }
     [[nodiscard]] bool isInBackground() const { return inBackground_; }
 
@@ -131,6 +134,7 @@ private:
     engine::MissingResources::Observer previousMissingObserver_;
     std::string previousStoreDirectory_;
     std::function<void()> deathHook_;
+    std::function<void(bool before)> frameHook_;
     AppDelegate episode_;
     engine::ApplicationDelegate* app_ = nullptr;
     bool inBackground_ = false;
