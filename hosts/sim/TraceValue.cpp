@@ -87,16 +87,6 @@ long long TraceValue::intOr(long long fallback) const {
     return value != nullptr ? *value : fallback;
 }
 
-double TraceValue::realOr(double fallback) const {
-    if (const double* value = std::get_if<double>(&value_)) {
-        return *value;
-    }
-    if (const long long* value = std::get_if<long long>(&value_)) {
-        return static_cast<double>(*value);
-    }
-    return fallback;
-}
-
 std::string TraceValue::textOr(const std::string& fallback) const {
     const std::string* value = std::get_if<std::string>(&value_);
     return value != nullptr ? *value : fallback;
@@ -106,19 +96,6 @@ const TraceValue::Array& TraceValue::items() const {
     static const Array empty;
     const Array* value = std::get_if<Array>(&value_);
     return value != nullptr ? *value : empty;
-}
-
-const TraceValue* TraceValue::member(std::string_view name) const {
-    const Members* members = std::get_if<Members>(&value_);
-    if (members == nullptr) {
-        return nullptr;
-    }
-    for (const auto& [key, value] : *members) {
-        if (key == name) {
-            return &value;
-        }
-    }
-    return nullptr;
 }
 
 namespace {
@@ -263,10 +240,4 @@ void TraceValue::writeJson(std::string& out) const {
             break;
         }
     }
-}
-
-std::string TraceValue::toJson() const {
-    std::string out;
-    writeJson(out);
-    return out;
 }

@@ -38,16 +38,11 @@ public:
     // The value when it is of that type, else the fallback.
     [[nodiscard]] bool boolOr(bool fallback) const;
     [[nodiscard]] long long intOr(long long fallback) const;
-    // Integers count as reals too.
-    [[nodiscard]] double realOr(double fallback) const;
     [[nodiscard]] std::string textOr(const std::string& fallback) const;
     // Empty for anything but an array.
     [[nodiscard]] const Array& items() const;
-    // The member of an object, or null.
-    [[nodiscard]] const TraceValue* member(std::string_view name) const;
 
     void writeJson(std::string& out) const;
-    [[nodiscard]] std::string toJson() const;
     // `text` as a quoted JSON string.
     static void writeJsonString(std::string_view text, std::string& out);
 

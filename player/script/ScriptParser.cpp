@@ -72,7 +72,6 @@ public:
         : words_(std::move(words)), usage_(std::move(usage)) {}
 
     [[nodiscard]] bool atEnd() const { return next_ >= words_.size(); }
-    [[nodiscard]] const std::string& peek() const { return words_[next_]; }
 
     std::string word(const char* what) {
         if (atEnd()) {

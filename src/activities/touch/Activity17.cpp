@@ -96,12 +96,8 @@ void Activity17::loadResourcesSequentially(float /*dt*/) {
             // activity, which takes the first sheets' frames again; without
             // them the octopus would lack its first frames and every frame
             // number (and so both catch windows) would shift.
-            engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-            for (int i = 0; i < OWN_SHEET; ++i) {
-                if (!cache->isSpriteFramesWithFileLoaded(OCTOPUS_SHEETS[i])) {
-                    cache->addSpriteFramesWithFile(OCTOPUS_SHEETS[i]);
-                }
-            }
+            // The cache skips the sheets it still holds.
+            loadSheets(0, OWN_SHEET);
             m_pOctopus = TappingGame::createOctopus(m_pCommonBackground, OCTOPUS_SHEETS[OWN_SHEET], OCTOPUS_X,
                                                     OCTOPUS_Y, m_fScaleFactor, FIRST_OCTOPUS_FRAME);
             m_pOctopus->setLocalZOrder(OCTOPUS_Z);

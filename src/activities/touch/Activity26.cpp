@@ -19,7 +19,6 @@
 #include "host/HostHelperBridge.h"
 #include "playhead/PlayHead.h"
 
-#include <initializer_list>
 
 namespace {
 
@@ -40,15 +39,9 @@ bool isReminderTick(int ticks) { return ticks == 17 || ticks == 34 || ticks == 5
 
 // The controller purges unused frames right after it made this activity, so
 // a sheet whose frames no animation held yet is gone by the time a later
-// step adds its animation: it is loaded again first.
-void reloadSheets(std::initializer_list<const char*> sheets) {
-    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    for (const char* sheet : sheets) {
-        if (!cache->isSpriteFramesWithFileLoaded(sheet)) {
-            cache->addSpriteFramesWithFile(sheet);
-        }
-    }
-}
+// step adds its animation: it is loaded again first (the cache skips a sheet
+// it still holds).
+void reloadSheet(const char* sheet) { engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet); }
 
 }  // namespace
 
@@ -160,23 +153,23 @@ void Activity26::buildStep(int step) {
             break;
         case 5:
             // The throw and its end are the two halves of one sheet.
-            reloadSheets({WENNA_SHEET});
+            reloadSheet(WENNA_SHEET);
             m_pWenna->addAnimation("Wenna", 5, THREE_DIGITS, 0.3f, 0);
             break;
         case 6:
-            reloadSheets({WENNA_SHEET});
+            reloadSheet(WENNA_SHEET);
             m_pWenna->addAnimation("Wenna", 10, THREE_DIGITS, 0.1f, 5);
             break;
         case 7:
-            reloadSheets({WENNA_FLYING_SHEET});
+            reloadSheet(WENNA_FLYING_SHEET);
             m_pWenna->addAnimation("int27_wenna_flying", 20, TWO_DIGITS, FRAME_SECONDS, 1);
             break;
         case 8:
-            reloadSheets({TORVO_FLYING_SHEET});
+            reloadSheet(TORVO_FLYING_SHEET);
             m_pTorvo->addAnimation("int27_torvo-flying_", FLYING_FRAMES, TWO_DIGITS, FRAME_SECONDS, 1);
             break;
         case 9:
-            reloadSheets({KRELL_FLYING_SHEET});
+            reloadSheet(KRELL_FLYING_SHEET);
             m_pKrell->addAnimation("int27_krell-flying_", FLYING_FRAMES, TWO_DIGITS, FRAME_SECONDS, 1);
             break;
         default:
