@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/EngineThread.h"
 #include "engine/sched/Scheduler.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ Director::Director()
       actionManager_(new ActionManager()),
       eventDispatcher_(new EventDispatcher()),
       clock_(std::make_unique<SteadyClock>()) {
+    // Hosts build the director as they launch the app: this is the engine's thread.
+    EngineThread::bindToCurrentThread();
     updateMetrics();
 }
 
@@ -207,6 +210,9 @@ void Director::mainLoop() {
 }
 
 void Director::stepFrame(float dt) {
+    // Calls that hosts made on threads of their own arrive before anything
+    // of the frame runs, as if they had come between frames.
+    EngineThread::runPending();
     if (purgePending_) {
         purgePending_ = false;
         purgeScene();

@@ -1,8 +1,9 @@
 #pragma once
 // The director: screen metrics, the running scene, the animation loop and one
-// frame of the main loop. One frame is: scheduler (updates, timers), actions,
-// sound time, autorelease pool drain, then the frame observer (drawing,
-// traces) when one is attached.
+// frame of the main loop. One frame is: the calls other threads posted to the
+// engine's thread (EngineThread), scheduler (updates, timers), actions, sound
+// time, autorelease pool drain, then the frame observer (drawing, traces)
+// when one is attached. The thread that builds the director is the engine's.
 //
 // Time comes from a clock that tests and headless runs replace with a virtual
 // one; `stepFrame(dt)` runs one frame with an explicit delta.

@@ -1,5 +1,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 
+#include "engine/base/Log.h"
+
 #include <cmath>
 #include <vector>
 
@@ -24,7 +26,7 @@ bool RecordingAudioBackend::play(VoiceId voice, AudioChannel channel, const std:
     recorded.channel = channel;
     recorded.loop = loop;
     recorded.params = params;
-    recorded.length = lengthOf(path);
+    recorded.length = lengthOfVoice(path, channel, loop);
     // The engine never reuses an id; a repeated one replaces the old voice.
     auto [slot, inserted] = voices_.insert_or_assign(voice, std::move(recorded));
     (void)inserted;
@@ -152,6 +154,19 @@ std::optional<float> RecordingAudioBackend::lengthOf(const std::string& path) co
         return std::nullopt;
     }
     return length;
+}
+
+std::optional<float> RecordingAudioBackend::lengthOfVoice(const std::string& path, AudioChannel channel,
+                                                          bool loop) {
+    std::optional<float> length = lengthOf(path);
+    if (length || loop || channel != AudioChannel::Effect) {
+        return length;
+    }
+    if (unknownLengths_.insert(path).second) {
+        log("RecordingAudioBackend: the length of '%s' is unknown; its effects end after %g s",
+            path.c_str(), static_cast<double>(UNKNOWN_EFFECT_SECONDS));
+    }
+    return UNKNOWN_EFFECT_SECONDS;
 }
 
 }  // namespace engine

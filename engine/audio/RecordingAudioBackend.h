@@ -6,8 +6,11 @@
 //
 // Time passes only through `advance`. A voice that does not loop ends once it
 // has played for the length of its sound; the length is the one set with
-// `setLength` for that path, else the length provider's answer, and a sound
-// whose length is unknown never ends by itself. It reads no sound files.
+// `setLength` for that path, else the length provider's answer. An effect
+// whose length is unknown ends after UNKNOWN_EFFECT_SECONDS (one log line per
+// file), so a long run that keeps playing effects does not keep every one of
+// them; music of unknown length plays until it is stopped, as the channel
+// holds one track only. It reads no sound files.
 
 #include "engine/audio/AudioBackend.h"
 
@@ -47,6 +50,9 @@ struct RecordedVoice {
 
 class RecordingAudioBackend : public AudioBackend {
 public:
+    // Longer than any effect the app plays; a loop is still stopped by its owner.
+    static constexpr float UNKNOWN_EFFECT_SECONDS = 10.0f;
+
     using Observer = std::function<void(const AudioBackendCall& call)>;
     using LengthProvider = std::function<std::optional<float>(const std::string& path)>;
 
@@ -80,10 +86,13 @@ public:
 private:
     void notify(const char* op, const std::string& file, VoiceId id, const RecordedVoice* voice) const;
     [[nodiscard]] std::optional<float> lengthOf(const std::string& path) const;
+    [[nodiscard]] std::optional<float> lengthOfVoice(const std::string& path, AudioChannel channel, bool loop);
 
     std::map<VoiceId, RecordedVoice> voices_;
     std::set<std::string> loaded_;
     std::map<std::string, float> lengths_;
+    // Files already logged for an unknown length.
+    std::set<std::string> unknownLengths_;
     LengthProvider lengthProvider_;
     Observer observer_;
 };

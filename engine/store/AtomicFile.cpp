@@ -34,38 +34,50 @@ std::string AtomicFile::temporaryPathFor(const std::string& path) { return path 
 
 bool AtomicFile::write(const std::string& path, std::string_view data, std::string& error) {
     const std::string temporary = temporaryPathFor(path);
-    // "w" truncates a leftover from a write that died before its rename.
-    std::FILE* file = std::fopen(temporary.c_str(), "wbe");
-    if (file == nullptr) {
+    // A leftover from a write that died before its rename goes first, whatever
+    // it is: opening a FIFO there would wait for a reader, and a symbolic link
+    // there would send the data elsewhere. The exclusive create then makes
+    // sure that what is written is a fresh regular file of our own (and
+    // fails, saying why, when the leftover could not be removed).
+    (void)::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
         error = describe("cannot create", temporary, errno);
         return false;
     }
 
     int failure = 0;
     const char* stage = nullptr;
-    if (!data.empty() && std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
-        failure = errno;
-        stage = "cannot write";
-    } else if (std::fflush(file) != 0) {
-        failure = errno;
-        stage = "cannot flush";
-    } else if (::fsync(::fileno(file)) != 0) {
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t put = ::write(fd, data.data() + written, data.size() - written);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            failure = put < 0 ? errno : ENOSPC;
+            stage = "cannot write";
+            break;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    if (stage == nullptr && ::fsync(fd) != 0) {
         failure = errno;
         stage = "cannot sync";
     }
-    if (std::fclose(file) != 0 && stage == nullptr) {
+    if (::close(fd) != 0 && stage == nullptr) {
         failure = errno;
         stage = "cannot close";
     }
     if (stage != nullptr) {
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         error = describe(stage, temporary, failure);
         return false;
     }
 
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         failure = errno;
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         error = describe("cannot rename the temporary file over", path, failure);
         return false;
     }

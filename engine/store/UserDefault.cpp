@@ -7,13 +7,14 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace engine {
@@ -51,43 +52,64 @@ enum class ReadResult { Read, Missing, Failed };
 
 // Reads at most kMaxFileBytes; anything larger is refused before it is read
 // (or, for a file that grows while it is read, as soon as it passes the limit).
+// The kind of file is checked before it is opened, and the open never waits:
+// opening a FIFO for reading would block until a writer comes, which at launch
+// means for ever.
 ReadResult readBounded(const std::string& path, std::string& content, std::string& problem) {
-    std::FILE* file = std::fopen(path.c_str(), "rbe");
-    if (file == nullptr) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return ReadResult::Missing;
+        }
+        problem = std::string("cannot be examined (") + std::strerror(errno) + ")";
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = "is not a regular file";
+        return ReadResult::Failed;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         if (errno == ENOENT) {
             return ReadResult::Missing;
         }
         problem = std::string("cannot be opened (") + std::strerror(errno) + ")";
         return ReadResult::Failed;
     }
-    struct stat info {};
-    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    // Again on what was opened: the path may have been swapped since the stat.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         problem = "is not a regular file";
         return ReadResult::Failed;
     }
     if (static_cast<unsigned long long>(info.st_size) > UserDefault::kMaxFileBytes) {
-        std::fclose(file);
+        ::close(fd);
         problem = "is " + std::to_string(info.st_size) + " bytes, above the limit of " +
                   std::to_string(UserDefault::kMaxFileBytes);
         return ReadResult::Failed;
     }
     char chunk[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        content.append(chunk, got);
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+            return ReadResult::Failed;
+        }
+        content.append(chunk, static_cast<std::size_t>(got));
         if (content.size() > UserDefault::kMaxFileBytes) {
-            std::fclose(file);
+            ::close(fd);
             problem = "grew above the limit of " + std::to_string(UserDefault::kMaxFileBytes) + " bytes";
             return ReadResult::Failed;
         }
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        problem = "cannot be read";
-        return ReadResult::Failed;
-    }
+    ::close(fd);
     return ReadResult::Read;
 }
 

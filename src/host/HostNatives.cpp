@@ -1,20 +1,52 @@
 #include "host/HostNatives.h"
 
+#include <atomic>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/EngineThread.h"
 #include "engine/ui/VideoPlayer.h"
 #include "host/HostEvents.h"
 
 namespace {
 
-void raise(const char* native, const char* eventName, const std::optional<std::string>& data = std::nullopt) {
+// On the engine's thread a native is delivered at once, as the host expects.
+// A host that calls from a thread of its own would race every listener, so
+// there the native is posted (with copies of its texts, which live only as
+// long as the call) and delivered at the start of the next frame. Before the
+// engine is up there is no listener to hear it, and building the director
+// here would make the caller's thread the engine's.
+void deliver(const char* native, std::function<void()> delivery) {
+    if (engine::EngineThread::isCurrent()) {
+        delivery();
+        return;
+    }
+    if (!engine::EngineThread::isBound()) {
+        engine::log("%s: called before the engine is up; no listener can hear it, so it is dropped", native);
+        return;
+    }
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) {
+        engine::EngineThread::post([native] {
+            engine::log("%s: called on a thread that is not the engine's; it and every later such native are "
+                        "delivered at the start of the next frame, in order",
+                        native);
+        });
+    }
+    engine::EngineThread::post(std::move(delivery));
+}
+
+void dispatch(const char* native, const char* eventName, const std::optional<std::string>& data) {
     engine::log("%s: dispatching %s%s%s", native, eventName, data ? " " : "", data ? data->c_str() : "");
-    // The director builds its dispatcher on first use, so a native that comes
-    // before the engine is up dispatches to no listener instead of failing.
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName, data);
+}
+
+void raise(const char* native, const char* eventName, std::optional<std::string> data = std::nullopt) {
+    deliver(native, [native, eventName, data = std::move(data)] { dispatch(native, eventName, data); });
 }
 
 std::string flagText(bool flag) { return flag ? HostEvents::TRUE_TEXT : HostEvents::FALSE_TEXT; }
@@ -39,4 +71,6 @@ void resetActivityStateNative() { raise(__func__, HostEvents::RESET_ACTIVITY_STA
 
 void onHeadsetPluged(bool plugged) { raise(__func__, HostEvents::PLAY_HEAD, flagText(plugged)); }
 
-void nativeExecuteVideoCallback(int index, int event) { engine::VideoPlayer::nativeExecuteVideoCallback(index, event); }
+void nativeExecuteVideoCallback(int index, int event) {
+    deliver(__func__, [index, event] { engine::VideoPlayer::nativeExecuteVideoCallback(index, event); });
+}

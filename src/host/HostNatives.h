@@ -7,8 +7,12 @@
 // "false" otherwise (see HostEvents.h for the names).
 //
 // These are plain C++ functions: the hosts export the JNI symbols and forward
-// here, converting their own booleans (any non-zero jboolean is true). They
-// must be called on the engine's thread; nothing here locks.
+// here, converting their own booleans (any non-zero jboolean is true). On the
+// engine's thread (the one that launched the app) each is delivered before it
+// returns. Called from any other thread, it is queued instead, with a copy of
+// its text, and delivered at the start of the next frame in the order of the
+// calls (one log line the first time), so listeners never run on a host's
+// thread. Before the engine is up a native reaches nobody and is dropped.
 
 #include <string>
 

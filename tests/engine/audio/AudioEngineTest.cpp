@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -249,7 +250,10 @@ TEST_F(AudioEngineTest, BadPitchAndPanFallBackToSafeValues) {
     AudioEngine::SoundId id = audio().playEffect("a.wav", false, 0.0f, -3.0f, 1.0f);
     EXPECT_EQ(backend_->voice(id)->params.pitch, 1.0f);
     EXPECT_EQ(backend_->voice(id)->params.pan, -1.0f);
-    EXPECT_EQ(logs_.size(), 1u);
+    // The backend may add its own line about the sound's unknown length.
+    EXPECT_EQ(std::count_if(logs_.begin(), logs_.end(),
+                            [](const std::string& line) { return line.starts_with("AudioEngine::"); }),
+              1);
 }
 
 // --- missing files ----------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -61,19 +63,23 @@ TEST_F(RecordingAudioBackendTest, VoicesThatDoNotLoopEndAfterTheirLength) {
     backend_.play(1, AudioChannel::Effect, "click.wav", false, {});
     backend_.play(2, AudioChannel::Effect, "click.wav", true, {});  // loops: never ends
     backend_.play(3, AudioChannel::Effect, "voice.wav", false, {});
-    backend_.play(4, AudioChannel::Effect, "unknown.wav", false, {});  // no length: never ends
+    backend_.play(4, AudioChannel::Effect, "unknown.wav", false, {});
     backend_.play(5, AudioChannel::Effect, "voice.wav", false, {});
     backend_.pause(5);  // paused time does not count
+    backend_.play(6, AudioChannel::Music, "unknown.m4a", false, {});  // one track: plays until stopped
 
     backend_.advance(0.5f);
     EXPECT_EQ(backend_.state(1), VoiceState::None);
     EXPECT_EQ(backend_.state(3), VoiceState::Playing);
     backend_.advance(0.5f);
     EXPECT_EQ(backend_.state(3), VoiceState::None);
+    backend_.advance(RecordingAudioBackend::UNKNOWN_EFFECT_SECONDS - 1.0f - 0.01f);
+    EXPECT_EQ(backend_.state(4), VoiceState::Playing);
     backend_.advance(100.0f);
     EXPECT_EQ(backend_.state(2), VoiceState::Playing);
-    EXPECT_EQ(backend_.state(4), VoiceState::Playing);
+    EXPECT_EQ(backend_.state(4), VoiceState::None);
     EXPECT_EQ(backend_.state(5), VoiceState::Paused);
+    EXPECT_EQ(backend_.state(6), VoiceState::Playing);
 
     std::vector<VoiceId> finished;
     for (const AudioBackendCall& call : calls_) {
@@ -81,13 +87,31 @@ TEST_F(RecordingAudioBackendTest, VoicesThatDoNotLoopEndAfterTheirLength) {
             finished.push_back(call.id);
         }
     }
-    EXPECT_EQ(finished, (std::vector<VoiceId>{1, 3}));
+    EXPECT_EQ(finished, (std::vector<VoiceId>{1, 3, 4}));
+}
+
+// Effects of unknown length used to stay for ever, so a long run held every
+// effect it ever played.
+TEST_F(RecordingAudioBackendTest, ALongRunOfEffectsOfUnknownLengthHoldsOnlyTheRecentOnes) {
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr int kFrames = 60 * 600;  // ten minutes, a new effect every frame
+    std::size_t mostAlive = 0;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        backend_.play(frame, AudioChannel::Effect, frame % 2 == 0 ? "gate.wav" : "key.wav", false, {});
+        backend_.advance(kFrame);
+        mostAlive = std::max(mostAlive, backend_.voices().size());
+    }
+    engine::setLogSink(std::move(previous));
+    EXPECT_LE(mostAlive, static_cast<std::size_t>(RecordingAudioBackend::UNKNOWN_EFFECT_SECONDS / kFrame) + 1);
+    EXPECT_EQ(lines.size(), 2u) << "one line per file of unknown length";
 }
 
 TEST_F(RecordingAudioBackendTest, BadStepsAndLengthsChangeNothing) {
     backend_.setLength("a.wav", -1.0f);  // unknown
     backend_.setLength("b.wav", 1.0f);
-    backend_.play(1, AudioChannel::Effect, "a.wav", false, {});
+    backend_.play(1, AudioChannel::Effect, "a.wav", true, {});
     backend_.play(2, AudioChannel::Effect, "b.wav", false, {});
     backend_.advance(-5.0f);
     backend_.advance(std::nanf(""));

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -29,6 +31,27 @@ TEST(AtomicFileTest, ReplacesTheWholeFileOverALeftoverTemporaryAndLeavesNoneBehi
 
     ASSERT_TRUE(AtomicFile::write(target, "", error)) << error;
     EXPECT_EQ(readFile(target), "");
+}
+
+// Whatever a dead write or a stranger left at the temporary path, the next
+// write neither waits on it nor writes through it.
+TEST(AtomicFileTest, ALeftoverFifoOrLinkAtTheTemporaryPathIsReplacedNotUsed) {
+    TestDirectory dir;
+    const std::string target = dir.file("data.xml");
+    const std::string temporary = AtomicFile::temporaryPathFor(target);
+    const std::string elsewhere = dir.file("elsewhere");
+    writeFile(elsewhere, "not ours");
+
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0);
+    std::string error;
+    ASSERT_TRUE(AtomicFile::write(target, "after a fifo", error)) << error;
+    EXPECT_EQ(readFile(target), "after a fifo");
+
+    std::filesystem::create_symlink(elsewhere, temporary);
+    ASSERT_TRUE(AtomicFile::write(target, "after a link", error)) << error;
+    EXPECT_EQ(readFile(target), "after a link");
+    EXPECT_EQ(readFile(elsewhere), "not ours");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
 }
 
 TEST(AtomicFileTest, AFailedWriteLeavesTheTargetAsItWasAndSaysWhy) {

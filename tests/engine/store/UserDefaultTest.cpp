@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -345,6 +347,52 @@ TEST_F(UserDefaultTest, ADamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedByThe
         EXPECT_EQ(reader.getIntegerForKey("currentScreen_2", -1), 2);
         EXPECT_EQ(reader.getIntegerForKey("currentActivity_2", -1), -1);
         EXPECT_THAT(lines_, SizeIs(1));
+    }
+}
+
+// A FIFO at the store's path once blocked the launch for ever in the open:
+// every path that is not a regular file must read as no store at once.
+TEST_F(UserDefaultTest, APathThatIsNotARegularFileReadsAsNoStoreWithoutWaiting) {
+    struct Case {
+        const char* name;
+        void (*plant)(const std::string& path);
+        const char* inLog;
+        bool replacedByAWrite;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file",
+         true},
+        {"link to a fifo",
+         [](const std::string& p) {
+             ASSERT_EQ(::mkfifo((p + ".fifo").c_str(), 0644), 0);
+             std::filesystem::create_symlink(p + ".fifo", p);
+         },
+         "not a regular file", true},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file",
+         false},
+        {"symbolic-link loop", [](const std::string& p) { std::filesystem::create_symlink(p, p); },
+         "cannot be examined", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storetest::TestDirectory dir;
+        const std::string file = dir.file(UserDefault::kFileName);
+        c.plant(file);
+        lines_.clear();
+        UserDefault store(file);
+        EXPECT_EQ(store.getIntegerForKey("currentScreen_2", -1), -1);
+        ASSERT_THAT(lines_, SizeIs(1));
+        EXPECT_THAT(lines_[0], HasSubstr(file));
+        EXPECT_THAT(lines_[0], HasSubstr(c.inLog));
+
+        // The write goes through a fresh temporary file and a rename, which
+        // replaces a FIFO or a link but cannot replace a directory.
+        EXPECT_EQ(store.flush(), c.replacedByAWrite);
+        if (c.replacedByAWrite) {
+            store.setIntegerForKey("currentScreen_2", 2);
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+            EXPECT_EQ(UserDefault(file).getIntegerForKey("currentScreen_2", -1), 2);
+        }
     }
 }
 

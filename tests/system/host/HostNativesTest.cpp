@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/app/Director.h"
@@ -14,7 +16,9 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventCustom.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/EngineThread.h"
 #include "engine/platform/FakeHostRuntime.h"
+#include "engine/sched/Scheduler.h"
 #include "engine/ui/VideoPlayer.h"
 #include "tests/support/LogCapture.h"
 
@@ -161,6 +165,112 @@ TEST_F(HostNativesTest, VideoEventsReachTheWidgetOfTheirIndexOnly) {
     EXPECT_EQ(logs_.size(), 1u);
     engine::AutoreleasePool::current().clear();
     engine::HostRuntime::setCurrent(previous);
+}
+
+// ---- natives from a thread that is not the engine's --------------------------
+//
+// On a device the speech, headset and focus call-backs come on the host's own
+// threads. Listeners must still run on the engine's thread, once per call, in
+// the order of the calls, and no sooner than the next frame.
+
+std::size_t countContaining(const std::vector<std::string>& lines, std::string_view text) {
+    std::size_t count = 0;
+    for (const std::string& line : lines) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(HostNativesTest, FromAnotherThreadNativesWaitForTheNextFrameAndArriveInOrderOnTheEngineThread) {
+    const std::thread::id engineThread = std::this_thread::get_id();
+    std::vector<std::thread::id> heardOn;
+    for (const std::string& name : EVENT_NAMES) {
+        dispatcher()->addCustomEventListener(name, [this, &heardOn](engine::EventCustom* event) {
+            const std::string* data = event->getUserData();
+            heard_.push_back({event->getEventName(), data ? std::optional<std::string>(*data) : std::nullopt});
+            heardOn.push_back(std::this_thread::get_id());
+        });
+    }
+    // The frame delivers them before its own work: an update scheduled for
+    // the frame sees them already heard.
+    std::vector<std::size_t> heardAtUpdate;
+    int target = 0;
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        &target, [this, &heardAtUpdate](float) { heardAtUpdate.push_back(heard_.size()); }, 0, false);
+
+    std::vector<Heard> expected;
+    for (const NativeCase& row : nativeTable()) {
+        expected.push_back(row.expected);
+    }
+    std::thread host([] {
+        for (const NativeCase& row : nativeTable()) {
+            row.fire();
+        }
+    });
+    host.join();
+    EXPECT_TRUE(heard_.empty()) << "a native was dispatched on the host's thread";
+    EXPECT_EQ(engine::EngineThread::pendingCount(), nativeTable().size() + 1) << "one for the log line";
+
+    engine::Director::getInstance()->stepFrame(1.0f / 60.0f);
+    EXPECT_EQ(heard_, expected);
+    EXPECT_EQ(heardOn, std::vector<std::thread::id>(expected.size(), engineThread));
+    EXPECT_EQ(heardAtUpdate, std::vector<std::size_t>{expected.size()});
+    EXPECT_EQ(engine::EngineThread::pendingCount(), 0u);
+
+    // The line is told once only; on the engine's thread a native is still
+    // delivered before it returns.
+    std::thread again([] { onHeadsetPluged(true); });
+    again.join();
+    onVoiceDetectedNative();
+    EXPECT_EQ(heard_.back(), (Heard{"onVoiceDetected_event", std::nullopt}));
+    engine::Director::getInstance()->stepFrame(1.0f / 60.0f);
+    EXPECT_EQ(heard_.back(), (Heard{"playHead_event", "true"}));
+    EXPECT_EQ(countContaining(logs_, "not the engine's"), 1u);
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&target);
+}
+
+TEST_F(HostNativesTest, SeveralHostThreadsAtOnceLoseNothingAndKeepEachThreadsOrder) {
+    constexpr int kPerThread = 300;
+    // Each thread toggles its own flag, so its order shows in what is heard.
+    std::map<std::string, std::vector<std::string>> heard;
+    for (const char* name : {"notificationBar_event", "isBeginOfSpeech_event", "isEndOfSpeech_event",
+                             "playHead_event"}) {
+        dispatcher()->addCustomEventListener(name, [&heard](engine::EventCustom* event) {
+            heard[event->getEventName()].push_back(event->getUserDataText());
+        });
+    }
+    const std::vector<void (*)(bool)> natives = {onWindowFocusChangedNative, onBeginningOfSpeechNative,
+                                                 onEndOfSpeechNative, onHeadsetPluged};
+    std::vector<std::thread> hosts;
+    for (void (*native)(bool) : natives) {
+        hosts.emplace_back([native] {
+            for (int i = 0; i < kPerThread; ++i) {
+                native(i % 2 == 0);
+            }
+        });
+    }
+    // Frames run while the hosts call, as on a device.
+    std::size_t frames = 0;
+    for (std::thread& host : hosts) {
+        while (host.joinable()) {
+            engine::Director::getInstance()->stepFrame(1.0f / 60.0f);
+            ++frames;
+            if (frames % 8 == 0) {
+                host.join();
+            }
+        }
+    }
+    engine::Director::getInstance()->stepFrame(1.0f / 60.0f);
+
+    std::vector<std::string> alternating;
+    for (int i = 0; i < kPerThread; ++i) {
+        alternating.emplace_back(i % 2 == 0 ? "true" : "false");
+    }
+    ASSERT_EQ(heard.size(), natives.size());
+    for (const auto& [name, texts] : heard) {
+        EXPECT_EQ(texts, alternating) << name;
+    }
+    EXPECT_EQ(engine::EngineThread::droppedCount(), 0u);
 }
 
 }  // namespace

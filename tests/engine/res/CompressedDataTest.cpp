@@ -1,0 +1,178 @@
+#include "engine/res/CompressedData.h"
+
+#include "tests/engine/res/ResTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::CompressedData;
+using ::testing::HasSubstr;
+
+enum class Wrapper { Gzip, Zlib };
+
+// A picture header that claims a small picture, followed by far more zeros
+// than such a picture could hold. Deflated a block at a time, so building
+// the bomb never holds what it inflates to.
+std::vector<std::uint8_t> bomb(const std::vector<std::uint8_t>& header, std::size_t zeros, Wrapper wrapper) {
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, wrapper == Wrapper::Gzip ? 16 + MAX_WBITS : MAX_WBITS, 9,
+                 Z_DEFAULT_STRATEGY);
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> block(1 << 16);
+    auto pump = [&](const std::uint8_t* data, std::size_t size, int flush) {
+        stream.next_in = const_cast<Bytef*>(data);
+        stream.avail_in = static_cast<uInt>(size);
+        do {
+            stream.next_out = block.data();
+            stream.avail_out = static_cast<uInt>(block.size());
+            deflate(&stream, flush);
+            out.insert(out.end(), block.data(), stream.next_out);
+        } while (stream.avail_out == 0);
+    };
+    pump(header.data(), header.size(), Z_NO_FLUSH);
+    const std::vector<std::uint8_t> nothing(1 << 20, 0);
+    for (std::size_t left = zeros; left > 0;) {
+        const std::size_t now = std::min(left, nothing.size());
+        left -= now;
+        pump(nothing.data(), now, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// The first 33 bytes of an 8-bit RGBA PNG of the given size: signature and
+// header chunk.
+std::vector<std::uint8_t> pngHeader(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    auto put32 = [&png](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    };
+    put32(width);
+    put32(height);
+    png.insert(png.end(), {8, 6, 0, 0, 0});
+    put32(static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+std::vector<std::uint8_t> pngOf(int width, int height) {
+    restest::PngFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    for (int y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+        for (std::size_t x = 0; x < row.size(); ++x) {
+            row[x] = static_cast<std::uint8_t>((x * 31 + static_cast<std::size_t>(y) * 17) ^ (x >> 3));
+        }
+        fixture.rows.push_back(row);
+    }
+    return restest::encodePng(fixture);
+}
+
+std::size_t peakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+constexpr std::size_t kBombZeros = std::size_t{128} * 1024 * 1024;
+
+// A small file used to inflate to the global cap before giving up: each bomb
+// is refused by what its picture header claims, and the process's peak memory
+// does not grow by anything near what the bomb holds.
+TEST(CompressedDataTest, ABombIsRefusedByWhatItsPictureClaimsWithoutInflatingIt) {
+    const std::vector<std::uint8_t> gzipBomb = bomb(pngHeader(64, 64), kBombZeros, Wrapper::Gzip);
+    std::vector<std::uint8_t> lyingTrailer = gzipBomb;
+    lyingTrailer[lyingTrailer.size() - 4] = 0x00;  // 64 KB, far less than it holds
+    lyingTrailer[lyingTrailer.size() - 3] = 0x00;
+    lyingTrailer[lyingTrailer.size() - 2] = 0x01;
+    lyingTrailer[lyingTrailer.size() - 1] = 0x00;
+    const std::vector<std::uint8_t> zlibBomb = bomb(pngHeader(64, 64), kBombZeros, Wrapper::Zlib);
+    const std::vector<std::uint8_t> pvr = restest::pvrV2(4, 4, 0x12, std::vector<std::uint8_t>(4 * 4 * 4, 7));
+    const std::vector<std::uint8_t> pvrBomb = bomb(pvr, kBombZeros, Wrapper::Zlib);
+    std::vector<std::uint8_t> cczBomb = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
+    const std::uint32_t declared = static_cast<std::uint32_t>(pvr.size() + kBombZeros);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        cczBomb.push_back(static_cast<std::uint8_t>(declared >> shift));
+    }
+    cczBomb.insert(cczBomb.end(), pvrBomb.begin(), pvrBomb.end());
+    ASSERT_LT(gzipBomb.size(), 300u * 1024) << "the fixture is the small file of the fault";
+
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& data;
+        bool (*inflate)(const std::vector<std::uint8_t>&, std::vector<std::uint8_t>&, std::string&);
+        const char* inError;
+    };
+    const Case cases[] = {
+        {"gzip", gzipBomb,
+         [](const std::vector<std::uint8_t>& d, std::vector<std::uint8_t>& o, std::string& e) {
+             return CompressedData::inflateGzip(d.data(), d.size(), o, e);
+         },
+         "64x64 PNG"},
+        // Smaller than the picture's claim, the trailer caps inflation itself.
+        {"gzip with a trailer that lies", lyingTrailer,
+         [](const std::vector<std::uint8_t>& d, std::vector<std::uint8_t>& o, std::string& e) {
+             return CompressedData::inflateGzip(d.data(), d.size(), o, e);
+         },
+         "gzip trailer declares"},
+        {"zlib with a generous limit", zlibBomb,
+         [](const std::vector<std::uint8_t>& d, std::vector<std::uint8_t>& o, std::string& e) {
+             return CompressedData::inflateZlib(d.data(), d.size(), o, e, CompressedData::MAX_INFLATED_SIZE);
+         },
+         "64x64 PNG"},
+        {"ccz declaring the whole bomb", cczBomb,
+         [](const std::vector<std::uint8_t>& d, std::vector<std::uint8_t>& o, std::string& e) {
+             return CompressedData::inflateCcz(d.data(), d.size(), o, e);
+         },
+         "4x4 RGBA8888 PVR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t peakBefore = peakResidentBytes();
+        std::vector<std::uint8_t> out;
+        std::string error;
+        EXPECT_FALSE(c.inflate(c.data, out, error));
+        EXPECT_THAT(error, HasSubstr(c.inError));
+        EXPECT_TRUE(out.empty());
+        EXPECT_LT(peakResidentBytes() - peakBefore, kBombZeros / 8);
+    }
+}
+
+// The claim is an upper bound, not a guess: honest pictures of every wrapper
+// still inflate, also with room for their other chunks.
+TEST(CompressedDataTest, HonestPicturesInflateWhateverTheirWrapper) {
+    const std::vector<std::uint8_t> png = pngOf(300, 200);
+    const std::vector<std::uint8_t> pvr =
+        restest::pvrV2(16, 8, 0x12, std::vector<std::uint8_t>(16 * 8 * 4, 9));
+    std::vector<std::uint8_t> noise(5000);
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<std::uint8_t>((i * 7919) >> 3);
+    }
+    for (const std::vector<std::uint8_t>* inner : std::vector<const std::vector<std::uint8_t>*>{&png, &pvr, &noise}) {
+        std::vector<std::uint8_t> out;
+        std::string error;
+        const std::vector<std::uint8_t> gz = restest::gzip(*inner);
+        EXPECT_TRUE(CompressedData::inflateGzip(gz.data(), gz.size(), out, error)) << error;
+        EXPECT_EQ(out, *inner);
+        const std::vector<std::uint8_t> z = restest::zlibCompress(*inner);
+        EXPECT_TRUE(CompressedData::inflateZlib(z.data(), z.size(), out, error, 1 << 20)) << error;
+        EXPECT_EQ(out, *inner);
+        const std::vector<std::uint8_t> wrapped = restest::ccz(*inner);
+        EXPECT_TRUE(CompressedData::inflateCcz(wrapped.data(), wrapped.size(), out, error)) << error;
+        EXPECT_EQ(out, *inner);
+    }
+}
+
+}  // namespace
