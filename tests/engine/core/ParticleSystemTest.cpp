@@ -312,6 +312,29 @@ TEST_F(ParticleSystemTest, UnusableEmbeddedPictureGivesNoTextureAndOneLine) {
     }
 }
 
+// A particle file of a few hundred kilobytes whose embedded picture claims
+// 64 x 64 pixels and inflates to 128 MB: refused by that claim, without the
+// process ever holding what the bomb inflates to.
+TEST_F(ParticleSystemTest, AnEmbeddedPictureBombIsRefusedByItsOwnHeaderWithoutInflating) {
+    constexpr std::size_t kZeros = std::size_t{128} * 1024 * 1024;
+    for (bool gzipWrapper : {true, false}) {
+        SCOPED_TRACE(gzipWrapper ? "gzip" : "zlib");
+        const std::string file = emitterPlist(
+            {{"textureImageData",
+              "<string>" + base64(restest::deflateBomb(restest::pngHeader(64, 64), kZeros, gzipWrapper)) +
+                  "</string>"}});
+        ASSERT_LT(file.size(), 300u * 1024);
+        restest::LogCapture logs;
+        const std::size_t peakBefore = restest::peakResidentBytes();
+        ParticleSystem* system = fromXml("bomb.plist", file);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getTexture(), nullptr);
+        EXPECT_LT(restest::peakResidentBytes() - peakBefore, kZeros / 8);
+        ASSERT_EQ(logs.lines.size(), 1u);
+        EXPECT_NE(logs.lines[0].find("64x64 PNG"), std::string::npos) << logs.lines[0];
+    }
+}
+
 TEST_F(ParticleSystemTest, MissingKeysTakeDefaultsAndAbsurdNumbersAreClamped) {
     {
         restest::LogCapture logs;

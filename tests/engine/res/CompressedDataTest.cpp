@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -18,53 +16,9 @@ namespace {
 using engine::CompressedData;
 using ::testing::HasSubstr;
 
-enum class Wrapper { Gzip, Zlib };
-
-// A picture header that claims a small picture, followed by far more zeros
-// than such a picture could hold. Deflated a block at a time, so building
-// the bomb never holds what it inflates to.
-std::vector<std::uint8_t> bomb(const std::vector<std::uint8_t>& header, std::size_t zeros, Wrapper wrapper) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, wrapper == Wrapper::Gzip ? 16 + MAX_WBITS : MAX_WBITS, 9,
-                 Z_DEFAULT_STRATEGY);
-    std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> block(1 << 16);
-    auto pump = [&](const std::uint8_t* data, std::size_t size, int flush) {
-        stream.next_in = const_cast<Bytef*>(data);
-        stream.avail_in = static_cast<uInt>(size);
-        do {
-            stream.next_out = block.data();
-            stream.avail_out = static_cast<uInt>(block.size());
-            deflate(&stream, flush);
-            out.insert(out.end(), block.data(), stream.next_out);
-        } while (stream.avail_out == 0);
-    };
-    pump(header.data(), header.size(), Z_NO_FLUSH);
-    const std::vector<std::uint8_t> nothing(1 << 20, 0);
-    for (std::size_t left = zeros; left > 0;) {
-        const std::size_t now = std::min(left, nothing.size());
-        left -= now;
-        pump(nothing.data(), now, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-    }
-    deflateEnd(&stream);
-    return out;
-}
-
-// The first 33 bytes of an 8-bit RGBA PNG of the given size: signature and
-// header chunk.
-std::vector<std::uint8_t> pngHeader(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    auto put32 = [&png](std::uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            png.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-    };
-    put32(width);
-    put32(height);
-    png.insert(png.end(), {8, 6, 0, 0, 0});
-    put32(static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
-    return png;
-}
+using restest::deflateBomb;
+using restest::peakResidentBytes;
+using restest::pngHeader;
 
 std::vector<std::uint8_t> pngOf(int width, int height) {
     restest::PngFixture fixture;
@@ -80,27 +34,21 @@ std::vector<std::uint8_t> pngOf(int width, int height) {
     return restest::encodePng(fixture);
 }
 
-std::size_t peakResidentBytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-}
-
 constexpr std::size_t kBombZeros = std::size_t{128} * 1024 * 1024;
 
 // A small file used to inflate to the global cap before giving up: each bomb
 // is refused by what its picture header claims, and the process's peak memory
 // does not grow by anything near what the bomb holds.
 TEST(CompressedDataTest, ABombIsRefusedByWhatItsPictureClaimsWithoutInflatingIt) {
-    const std::vector<std::uint8_t> gzipBomb = bomb(pngHeader(64, 64), kBombZeros, Wrapper::Gzip);
+    const std::vector<std::uint8_t> gzipBomb = deflateBomb(pngHeader(64, 64), kBombZeros, true);
     std::vector<std::uint8_t> lyingTrailer = gzipBomb;
     lyingTrailer[lyingTrailer.size() - 4] = 0x00;  // 64 KB, far less than it holds
     lyingTrailer[lyingTrailer.size() - 3] = 0x00;
     lyingTrailer[lyingTrailer.size() - 2] = 0x01;
     lyingTrailer[lyingTrailer.size() - 1] = 0x00;
-    const std::vector<std::uint8_t> zlibBomb = bomb(pngHeader(64, 64), kBombZeros, Wrapper::Zlib);
+    const std::vector<std::uint8_t> zlibBomb = deflateBomb(pngHeader(64, 64), kBombZeros, false);
     const std::vector<std::uint8_t> pvr = restest::pvrV2(4, 4, 0x12, std::vector<std::uint8_t>(4 * 4 * 4, 7));
-    const std::vector<std::uint8_t> pvrBomb = bomb(pvr, kBombZeros, Wrapper::Zlib);
+    const std::vector<std::uint8_t> pvrBomb = deflateBomb(pvr, kBombZeros, false);
     std::vector<std::uint8_t> cczBomb = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
     const std::uint32_t declared = static_cast<std::uint32_t>(pvr.size() + kBombZeros);
     for (int shift = 24; shift >= 0; shift -= 8) {

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -252,6 +253,60 @@ inline std::vector<std::uint8_t> gzip(const std::vector<std::uint8_t>& data) {
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
+}
+
+// A deflate bomb: `header` (a picture header claiming a small picture)
+// followed by `zeros` zero bytes, far more than such a picture holds, in a
+// gzip or zlib wrapper. Deflated a block at a time, so building it never
+// holds what it inflates to.
+inline std::vector<std::uint8_t> deflateBomb(const std::vector<std::uint8_t>& header, std::size_t zeros,
+                                             bool gzipWrapper) {
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, gzipWrapper ? 16 + MAX_WBITS : MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> block(1 << 16);
+    auto pump = [&](const std::uint8_t* data, std::size_t size, int flush) {
+        stream.next_in = const_cast<Bytef*>(data);
+        stream.avail_in = static_cast<uInt>(size);
+        do {
+            stream.next_out = block.data();
+            stream.avail_out = static_cast<uInt>(block.size());
+            deflate(&stream, flush);
+            out.insert(out.end(), block.data(), stream.next_out);
+        } while (stream.avail_out == 0);
+    };
+    pump(header.data(), header.size(), zeros == 0 ? Z_FINISH : Z_NO_FLUSH);
+    const std::vector<std::uint8_t> nothing(1 << 20, 0);
+    for (std::size_t left = zeros; left > 0;) {
+        const std::size_t now = std::min(left, nothing.size());
+        left -= now;
+        pump(nothing.data(), now, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// The first 33 bytes of an 8-bit RGBA PNG of the given size: signature and
+// header chunk, all a bomb needs to claim a picture.
+inline std::vector<std::uint8_t> pngHeader(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    auto put32 = [&png](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    };
+    put32(width);
+    put32(height);
+    png.insert(png.end(), {8, 6, 0, 0, 0});
+    put32(static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+// The most memory this process has held so far.
+inline std::size_t peakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
 }
 
 }  // namespace restest
