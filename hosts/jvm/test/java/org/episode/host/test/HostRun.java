@@ -62,19 +62,22 @@ final class HostRun {
         HostCalls.answer("HostActivity.isMicPresent", false);
         check.equal(false, Probe.call("isMicPresentJni"), "a wrapper reaches Java before init");
         HostCalls.reset();
-        // No listener yet and the engine not started: the events reach nobody,
-        // and no widget holds the video event's index.
+        // No listener yet and the engine not started: nothing can hear the
+        // natives, so they are dropped, each with a line; building the engine
+        // here would make this thread the engine's before the host launches it.
         HostActivity.exitConfirmed();
         HostActivity.onWindowFocusChangedNative(true);
         HostHeadsetReceiver.onHeadsetPluged(false);
         HostVideoHelper.nativeExecuteVideoCallback(3, 0);
         List<String> lines = logLines();
-        check.that(lines.stream().anyMatch(l -> l.contains("no widget has index 3")),
-                "a video event for an unknown index is dropped with a log line: " + lines);
-        for (String event : new String[] {"exit_Game", "notificationBar_event true", "playHead_event false"}) {
-            check.that(lines.stream().anyMatch(l -> l.endsWith("dispatching " + event)),
-                    "a native before init still dispatches " + event + ": " + lines);
+        for (String nativeName : new String[] {"exitConfirmed", "onWindowFocusChangedNative", "onHeadsetPluged",
+                 "nativeExecuteVideoCallback"}) {
+            check.that(lines.stream().anyMatch(l -> l.equals(nativeName + ": called before the engine is up; "
+                                                   + "no listener can hear it, so it is dropped")),
+                    "a native before init reaches nobody and says so: " + nativeName + " in " + lines);
         }
+        check.that(lines.stream().noneMatch(l -> l.contains("dispatching")),
+                "nothing is dispatched before init: " + lines);
     }
 
     // --- the host drives the engine -----------------------------------------
@@ -288,6 +291,28 @@ final class HostRun {
                 "nativeExample answers the greeting as a Java string");
         check.equal(List.of(), heard(), "nativeExample raises nothing");
         logLines();
+
+        // A host thread of its own (speech, headset and focus call-backs on a
+        // device): nothing runs there; the next frame delivers them in order.
+        Thread host = new Thread(() -> {
+            HostActivity.onWindowFocusChangedNative(false);
+            HostHeadsetReceiver.onHeadsetPluged(true);
+            HostActivity.onBeginningOfSpeechNative(true);
+        });
+        host.start();
+        try {
+            host.join();
+        } catch (InterruptedException e) {
+            throw new IllegalStateException(e);
+        }
+        check.equal(List.of(), heard(), "natives from another thread are not dispatched there");
+        EngineBridge.step(1.0f / 60.0f);
+        check.equal(List.of("event notificationBar_event=false", "event playHead_event=true",
+                            "event isBeginOfSpeech_event=true"),
+                heard(), "the next frame delivers natives from another thread in order");
+        List<String> lines = logLines();
+        check.equal(1L, lines.stream().filter(l -> l.contains("not the engine's")).count(),
+                "one line tells of natives from another thread: " + lines);
     }
 
     // --- texts both ways, beyond ASCII and the Basic Multilingual Plane -----
