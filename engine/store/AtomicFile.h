@@ -18,8 +18,9 @@ public:
     // went wrong; nothing is logged here, the caller knows what happens next.
     [[nodiscard]] static bool write(const std::string& path, std::string_view data, std::string& error);
 
-    // The temporary file that write() uses for path. A leftover one (a write
-    // that died before its rename) is simply overwritten by the next write.
+    // The temporary file that write() uses for path. Whatever is left there
+    // (a write that died before its rename, a FIFO, a link) is removed by the
+    // next write, which then creates a fresh file of its own.
     [[nodiscard]] static std::string temporaryPathFor(const std::string& path);
 };
 

@@ -62,7 +62,7 @@ list(LENGTH NATIVES nativeCount)
 if(missing)
   list(LENGTH missing missingCount)
   string(REPLACE ";" " " missingText "${missing}")
-  message(FATAL_ERROR "CheckExports: ${LIBRARY} does not export ${missingCount} of its "
-    "${wrapperCount} wrappers and ${nativeCount} natives: ${missingText}")
+  message(FATAL_ERROR "CheckExports: ${LIBRARY} misses ${missingCount} of the ${wrapperCount} wrappers "
+    "and ${nativeCount} natives it must export: ${missingText}")
 endif()
 message(STATUS "CheckExports: ${LIBRARY} exports all ${wrapperCount} wrappers and ${nativeCount} natives")
