@@ -6,6 +6,7 @@
 #include "engine/event/Accelerometer.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventKeyboard.h"
+#include "engine/platform/EngineThread.h"
 #include "engine/platform/HostRuntime.h"
 #include "hosts/jvm/JniHostRuntime.h"
 
@@ -47,6 +48,13 @@ void EngineBridge::init(int width, int height) {
     }
     engine::Director::getInstance()->setFrameSize(
         engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    // The thread that launches the app is the engine's, whichever thread
+    // happened to build the director first.
+    if (!engine::EngineThread::isCurrent()) {
+        engine::log("EngineBridge::init: the engine moves to the thread that launches it; calls that other "
+                    "threads left waiting are dropped");
+        engine::EngineThread::bindToCurrentThread();
+    }
     if (g_delegate != nullptr && !g_launched) {
         g_launched = true;
         if (!g_delegate->applicationDidFinishLaunching()) {

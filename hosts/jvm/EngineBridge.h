@@ -11,7 +11,8 @@
 // what the director does then (an app may keep it paused until it is ready).
 // Without one the library runs as a bare engine, which pause and resume stop
 // and restart directly; that is how the JVM test drives it. Everything here
-// runs on the calling thread, which must be the engine's.
+// runs on the calling thread, which must be the engine's: the thread that
+// calls init becomes it.
 
 namespace engine {
 class ApplicationDelegate;
