@@ -74,6 +74,100 @@ TEST_F(ActivityControllerTest, AJumpRightAfterAStepDeletesTheOlderActivityToo) {
     EXPECT_EQ(activityRecords("delete"), (std::vector<std::string>{"Activity1_2", "Activity3"}));
 }
 
+// --- a clip that never starts -------------------------------------------------------
+
+// The controller's own lines that name `clip`; the host logs the missing file too.
+int controllerLinesNaming(const testsupport::LogCapture& logs, const std::string& clip) {
+    int count = 0;
+    for (const std::string& line : logs.lines) {
+        if (line.rfind("ActivityController", 0) == 0 && line.find(clip) != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(ActivityControllerTest, ALeadInWithoutFramesForFiveSecondsEndsAndFreesTheBackKeyAndThePlayhead) {
+    // Flow 4's clip is gone from the pack: its lead-in never shows a frame.
+    removeFile("QMTZ_LeadIn03.mp4");
+    reachFirstActivity();
+    harness_->runFor(0.5);
+    ASSERT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
+    finishCurrent();
+    ASSERT_EQ(currentClass(), "Activity3");
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    ASSERT_EQ(currentClass(), "Activity4");
+    TestActivity* stuck = current();
+
+    harness_->runFor(4.9);
+    ASSERT_TRUE(controller()->isPreviousScreenPending()) << "still waiting for the first frame";
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_NOT_STARTED);
+    EXPECT_FALSE(stuck->isActivityStarted());
+    EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn03.mp4"), 0);
+
+    harness_->runFor(0.2);
+    EXPECT_FALSE(controller()->isPreviousScreenPending());
+    EXPECT_EQ(activityChildren(), 1);
+    EXPECT_TRUE(wasDeleted("Activity3"));
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_COMPLETED);
+    EXPECT_GT(currentPlayer()->getCurrentPositin(), 0);
+    EXPECT_TRUE(stuck->isActivityStarted()) << "the step goes on as after its lead-in";
+    EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn03.mp4"), 1);
+
+    const engine::Rect area = playHead()->getHomeArea();
+    harness_->tap(area.origin.x + area.size.width * 0.5f, area.origin.y + area.size.height * 0.5f);
+    EXPECT_TRUE(playHead()->isGoHomePending()) << "the playhead hears touches again";
+    harness_->back();
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME) << "and the back key works";
+    harness_->runFor(6.0);
+    EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn03.mp4"), 1) << "one line for the clip";
+}
+
+TEST_F(ActivityControllerTest, AJumpToAClipThatNeverStartsEndsItsLeadInAfterFiveSeconds) {
+    removeFile("QMTZ_LeadIn03.mp4");
+    reachFirstActivity();
+    chooseThumbnail(4);
+    ASSERT_EQ(currentClass(), "Activity4");
+    harness_->runFor(4.9);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_NOT_STARTED);
+    harness_->runFor(0.2);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_COMPLETED);
+    EXPECT_GT(currentPlayer()->getCurrentPositin(), 0);
+    EXPECT_TRUE(current()->isActivityStarted());
+}
+
+TEST_F(ActivityControllerTest, ALeadInThatShowedFramesIsNeverEndedForIt) {
+    reachFirstActivity();
+    // Paused by the child before the five seconds are up, and held for longer.
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_PAUSE);
+    harness_->runFor(8.0);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_PAUSED);
+    EXPECT_FALSE(current()->isActivityStarted());
+    EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn01_lowres.mp4"), 0);
+}
+
+TEST_F(ActivityControllerTest, AnIntroClipThatNeverStartsHandsOverToTheFirstStepAfterFiveSeconds) {
+    removeFile(ActivityController::INTRO_CLIP);
+    reachHome();
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    harness_->runFor(4.9);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO);
+    EXPECT_EQ(current(), nullptr);
+    EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::INTRO_CLIP), 0);
+
+    harness_->runFor(0.2);
+    EXPECT_EQ(currentClass(), "Activity1_2");
+    EXPECT_EQ(controller()->getCurrentActivityId(), 1);
+    EXPECT_FALSE(controller()->getHomeScreen()->isVisible()) << "the storefront does not hide the step";
+    EXPECT_TRUE(controller()->getPlayHead()->isVisible());
+    EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::INTRO_CLIP), 1);
+    ASSERT_TRUE(runUntilPlaying());
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getIntroPlayer(), nullptr);
+    EXPECT_EQ(widgetsOf(ActivityController::INTRO_CLIP), 0);
+}
+
 // --- the end of the episode --------------------------------------------------------
 
 TEST_F(ActivityControllerTest, TheLastStepReturnsHomeInTheSameFrameWithoutAPostEpisodeAd) {
