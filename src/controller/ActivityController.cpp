@@ -337,6 +337,9 @@ void ActivityController::setScreen(int id, bool isActivity, bool loadDirect) {
             watchClipStart();
             break;
         case SCREEN_ACTIVITY:
+            // A new lead-in: its first background takes its position, even
+            // after a restore of a started game left the flag cleared.
+            m_bShouldUpdateSeekPosition = true;
             if (loadDirect) {
                 if (API_LEVEL < S2_BUILD) {
                     removeBackgroundPatch();

@@ -201,7 +201,7 @@ TEST_F(ExternalEventsTest, AStartedGameRestartsAfterThreeSecondsAndIsHeldFor26Pl
     EXPECT_EQ(activity->updates, updates + 1);
 }
 
-TEST_F(ExternalEventsTest, AfterAStartedGameRestoreTheNextLeadInIsSoughtToZero) {
+TEST_F(ExternalEventsTest, AfterAStartedGameRestoreTheNextLeadInIsSoughtBackToWhereTheChildWas) {
     reachFirstActivity();
     current()->startGame();
     harness_->runFor(1.0);
@@ -211,15 +211,20 @@ TEST_F(ExternalEventsTest, AfterAStartedGameRestoreTheNextLeadInIsSoughtToZero) 
     EXPECT_FALSE(controller()->shouldUpdateSeekPosition()) << "the first pause's flag stays cleared";
 
     finishCurrent();
+    EXPECT_TRUE(controller()->shouldUpdateSeekPosition()) << "the next lead-in takes its position again";
     harness_->runFor(2.0);
+    const int where = currentPlayer()->getCurrentPositin();
+    ASSERT_GT(where, 2000);
     harness_->background();
-    EXPECT_EQ(controller()->getExternalEventSeekPosition(), 0) << "the position is not taken again";
+    EXPECT_EQ(controller()->getExternalEventSeekPosition(), where);
     harness_->foreground();
     ASSERT_TRUE(harness_->runUntil([&] { return !controller()->isResumeInProgress(); }, 4.0));
     harness_->stepFrames(3);
     const SimVideoHelper::Widget* widget = leadIn("QMTZ_LeadIn02.mp4");
     ASSERT_NE(widget, nullptr);
-    EXPECT_LT(widget->positionMs, 100.0);
+    // The seek goes through seconds in single precision: a millisecond may go.
+    EXPECT_GE(widget->positionMs, where - 1.0);
+    EXPECT_LT(widget->positionMs, where + 100.0);
 }
 
 TEST_F(ExternalEventsTest, ASecondBackgroundDuringARestoreStartsItOverWithTheFirstPosition) {
