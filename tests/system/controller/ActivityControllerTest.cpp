@@ -215,8 +215,7 @@ TEST_F(ActivityControllerTest, SplashHomePlayIntroAndTheFirstActivity) {
     ASSERT_NE(controller()->getIntroPlayer(), nullptr);
     EXPECT_TRUE(controller()->getHomeScreen()->isVisible()) << "until the intro shows frames";
     ASSERT_TRUE(harness_->runUntil([&] { return !controller()->getHomeScreen()->isVisible(); }, 1.0));
-    EXPECT_GT(controller()->getIntroPlayer()->getCurrentPositin(),
-              ActivityController::INTRO_HIDE_HOME_POSITION);
+    EXPECT_GT(controller()->getIntroPlayer()->getCurrentPositin(), 10);
 
     ASSERT_TRUE(harness_->runUntil([&] { return current() != nullptr; }, 2.0));
     EXPECT_EQ(currentClass(), "Activity1_2");
@@ -230,6 +229,36 @@ TEST_F(ActivityControllerTest, SplashHomePlayIntroAndTheFirstActivity) {
     EXPECT_EQ(controller()->getIntroPlayer(), nullptr);
     EXPECT_EQ(screenRecords(),
               (std::vector<int>{SCREEN_SPLASH, SCREEN_HOME, SCREEN_INTRO_VIDEO, SCREEN_ACTIVITY}));
+}
+
+TEST_F(ActivityControllerTest, TheStorefrontHidesOnlyOnceTheIntroPlaysPastTenMilliseconds) {
+    reachHome();
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    VidletVideoPlayer* intro = controller()->getIntroPlayer();
+    ASSERT_NE(intro, nullptr);
+    // Held still by the host, so that what it reports is what the test sets.
+    intro->pause();
+    harness_->stepFrames(2);
+    ASSERT_TRUE(controller()->getHomeScreen()->isVisible());
+    const int index = intro->getVideoWidget()->getIndex();
+    struct Case {
+        int position;
+        int event;
+        bool homeVisible;
+    };
+    // In order: the storefront does not come back once hidden.
+    const Case cases[] = {
+        {10, VIDEO_PLAYING, true},
+        {11, VIDEO_PAUSED, true},
+        {11, VIDEO_PLAYING, false},
+    };
+    for (const Case& c : cases) {
+        intro->setCurrentPositionToValue(c.position);
+        harness_->videoEvent(index, c.event);
+        harness_->stepFrames(1);
+        EXPECT_EQ(controller()->getHomeScreen()->isVisible(), c.homeVisible)
+            << "position " << c.position << ", event " << c.event;
+    }
 }
 
 TEST_F(ActivityControllerTest, AtOrAboveS2BuildTheOldActivityStaysUntilTheNewLeadInShowsFrames) {
@@ -484,6 +513,42 @@ TEST_F(ActivityControllerTest, TheBannerShowsOnEachArrivalHomeAndHidesForThePopU
     EXPECT_EQ(callCount("createBannerAd"), 1u) << "requested once per process";
     controller()->doActionMainMenu("NoSuchCommand");
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+}
+
+// From the device's frame to the host's banner call. The storefront is built
+// while the playhead's factor (1024 / W) holds, so its pictures of the run
+// directory stand k = W / 1024 times their pixels: logo 200 k wide and info
+// button 60 k, 40 points in from the top corners; the cover 200 k high, its
+// centre at 0.54125 H - 100 k before its zoom.
+TEST_F(ActivityControllerTest, TheBannerIsAskedForTheHeaderSpaceOfTheDevicesFrame) {
+    struct Case {
+        int frameWidth, frameHeight;
+        // trunc(W - (40 + 200 k + trunc(40 + 60 k))) - 4 % of W, and
+        // trunc(H - trunc(0.54125 H + 100 k)) - 1 % of H, truncated; 1024 / W.
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        {1280, 720, 823, 198, 0.8f},
+        {1024, 600, 643, 170, 1.0f},
+        {2048, 1536, 1366, 489, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frameWidth) + " x " + std::to_string(c.frameHeight));
+        SimSettings device;
+        device.screenWidth = c.frameWidth;
+        device.screenHeight = c.frameHeight;
+        harness_.reset();
+        harness_ = std::make_unique<RunHarness>(device);
+        writeAssets();
+        reachHome();
+        const std::vector<SimHostCall> banners = harness_->host().callsTo("showBannerAd");
+        ASSERT_EQ(banners.size(), 1u);
+        ASSERT_EQ(banners[0].signature, "(IIF)V");
+        EXPECT_EQ(banners[0].args[0].intOr(-1), c.width);
+        EXPECT_EQ(banners[0].args[1].intOr(-1), c.height);
+        EXPECT_FLOAT_EQ(banners[0].args[2].floatOr(0.0f), c.scale);
+    }
 }
 
 TEST_F(ActivityControllerTest, ThePreEpisodeInterstitialWaitsForTheHostAndThePopUpAndShowsOnce) {
