@@ -809,9 +809,12 @@ VidletVideoPlayer* ActivityController::restoredPlayer() const {
 
 void ActivityController::doActionExtarnalEvent(bool foreground) {
     unscheduleRestoreTimers();
-    // A clip that had not started by the background is the restore's
-    // business now; its time-out reloads the step, which watches again.
-    stopWatchingClipStart();
+    // A lead-in that had not started by the background is the restore's
+    // business now: its time-out reloads the step, which watches again. The
+    // intro has no restore; its watch waits with the paused controller.
+    if (mScreen == SCREEN_ACTIVITY) {
+        stopWatchingClipStart();
+    }
     m_bSeekIssued = false;
     m_bSettleWait = false;
     if (API_LEVEL < S2_BUILD) {

@@ -168,6 +168,21 @@ TEST_F(ActivityControllerTest, AnIntroClipThatNeverStartsHandsOverToTheFirstStep
     EXPECT_EQ(widgetsOf(ActivityController::INTRO_CLIP), 0);
 }
 
+TEST_F(ActivityControllerTest, ABackgroundPeriodDoesNotLeaveAnIntroThatNeverStartsWaitingForGood) {
+    removeFile(ActivityController::INTRO_CLIP);
+    reachHome();
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    harness_->runFor(2.0);
+    harness_->background();
+    harness_->runFor(10.0);
+    harness_->foreground();
+    // The time away does not count.
+    harness_->runFor(2.9);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO);
+    harness_->runFor(0.2);
+    EXPECT_EQ(currentClass(), "Activity1_2");
+}
+
 // --- the end of the episode --------------------------------------------------------
 
 TEST_F(ActivityControllerTest, TheLastStepReturnsHomeInTheSameFrameWithoutAPostEpisodeAd) {

@@ -265,6 +265,28 @@ TEST_F(ExternalEventsTest, ADeadVideoViewTimesOutAfterTenSecondsAndTheLeadInIsPa
     EXPECT_FALSE(controller()->isResumeInProgress());
 }
 
+TEST_F(ExternalEventsTest, ALeadInThatNeverStartsAndABackgroundEndThroughTheReloadFiveSecondsLater) {
+    removeFile("QMTZ_LeadIn03.mp4");
+    reachFirstActivity();
+    finishCurrent();
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    ASSERT_EQ(currentClass(), "Activity4");
+    harness_->runFor(2.0);
+    awayAndBack();
+    EXPECT_FALSE(controller()->isPreviousScreenPending()) << "the return removes the old step";
+    // The restore waits for a player that never answers, then reloads the step.
+    harness_->runFor(ActivityController::RESUME_DELAY + ActivityController::PLAYER_WAIT_TIMEOUT + 0.1);
+    ASSERT_EQ(currentClass(), "Activity4");
+    ASSERT_TRUE(current()->isLoadDirect());
+    EXPECT_FALSE(controller()->isResumeInProgress());
+    harness_->runFor(4.5);
+    EXPECT_FALSE(current()->isActivityStarted());
+    harness_->runFor(0.6);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_COMPLETED);
+    EXPECT_TRUE(current()->isActivityStarted());
+}
+
 // --- the headset ---------------------------------------------------------------------
 
 TEST_F(ExternalEventsTest, APulledHeadsetPausesTheLeadInAndOpensACompactPlayhead) {
