@@ -77,6 +77,7 @@ void VidletVideoPlayer::loadVideo(const std::string& fileName) {
                     fileName.c_str());
         return;
     }
+    m_nUnplayedEndMs = 0;
     m_pVideoWidget->setFileName(getExternalStorageDirectoryJNI() + "/" + fileName);
     m_pVideoWidget->setCurrentPositionToValue(0);
     // The host settles its position bookkeeping on the first query.
@@ -84,6 +85,7 @@ void VidletVideoPlayer::loadVideo(const std::string& fileName) {
 }
 
 void VidletVideoPlayer::play(const std::string& /*fileName*/) {
+    m_nUnplayedEndMs = 0;
     if (m_pVideoWidget != nullptr) {
         m_pVideoWidget->play();
     }
@@ -100,16 +102,28 @@ void VidletVideoPlayer::seekTo(float seconds) {
         return;
     }
     m_bSeekCompleted = false;
+    m_nUnplayedEndMs = 0;
     m_pVideoWidget->seekTo(seconds);
     m_pVideoWidget->setCurrentPositionToValue(roundedSeconds(seconds));
     (void)m_pVideoWidget->getCurrentPosition();
 }
 
 int VidletVideoPlayer::getCurrentPositin() const {
+    if (m_nUnplayedEndMs > 0) {
+        return m_nUnplayedEndMs;
+    }
     return m_pVideoWidget != nullptr ? m_pVideoWidget->getCurrentPosition() : 0;
 }
 
+void VidletVideoPlayer::finishUnplayed(int endMs) {
+    // The host has nothing to say about a clip it never showed (a missing
+    // widget even answers -1), so the wrapper holds the end itself.
+    m_nUnplayedEndMs = endMs > 0 ? endMs : 1;
+    m_playerState = VIDEO_COMPLETED;
+}
+
 void VidletVideoPlayer::setCurrentPositionToValue(int value) {
+    m_nUnplayedEndMs = 0;
     if (m_pVideoWidget != nullptr) {
         m_pVideoWidget->setCurrentPositionToValue(value);
     }
@@ -134,6 +148,10 @@ void VidletVideoPlayer::releaseVideo() {
 void VidletVideoPlayer::videoEventCallback(engine::VideoPlayer* /*sender*/,
                                            engine::VideoPlayer::EventType event) {
     const int value = static_cast<int>(event);
+    if (value >= VIDEO_PLAYING && value <= VIDEO_HOST_EVENT_6) {
+        // The host speaks for the clip again.
+        m_nUnplayedEndMs = 0;
+    }
     switch (value) {
         case VIDEO_PLAYING:
             // The host left full screen earlier: take it back at the wider width.

@@ -8,7 +8,8 @@
 // Ownership: created with `new`; the owner hides it, stops it, calls
 // `releaseVideo()` and drops its one reference with `release()`.
 //
-// Does not cache positions: every position query goes to the host.
+// Does not cache positions: every position query goes to the host, except
+// for a clip given up on before it showed a frame (`finishUnplayed`).
 
 #include "engine/base/Rect.h"
 #include "engine/core/Node.h"
@@ -58,6 +59,12 @@ public:
     void seekTo(float seconds);
     // Milliseconds from the host; -1 with no file loaded, 0 with no widget.
     [[nodiscard]] int getCurrentPositin() const;
+    // The clip never showed a frame and is given up on: it counts as played
+    // to its end, so that the owner's own way on from a finished clip runs.
+    // The position then answers `endMs` (1 at least: owners read 0 as "not
+    // started") until the host reports again or the owner loads, plays,
+    // seeks or sets the position.
+    void finishUnplayed(int endMs);
     void setCurrentPositionToValue(int value);
     void setVideoRect(int width);
 
@@ -82,6 +89,9 @@ protected:
 private:
     VideoEventType m_playerState = VIDEO_NOT_STARTED;
     bool m_bSeekCompleted = false;
+    // The position of a clip given up on (finishUnplayed); 0 while the host
+    // answers.
+    int m_nUnplayedEndMs = 0;
     // A child of the wrapper; the child list holds its reference.
     engine::VideoPlayer* m_pVideoWidget = nullptr;
     engine::Rect m_visibleRect;

@@ -313,6 +313,7 @@ void ActivityController::setScreen(int id, bool isActivity, bool loadDirect) {
     m_nCurrentPlayheadNumber = 0;
     m_bPreviousScreenPending = true;
     m_bSettleWait = false;
+    stopWatchingClipStart();
 
     enableOrientationJNI(true);
     m_bResumeInProgress = false;
@@ -333,8 +334,12 @@ void ActivityController::setScreen(int id, bool isActivity, bool loadDirect) {
             m_introPlayer->setPlayerState(VIDEO_NOT_STARTED);
             m_introPlayer->setVideoRect(static_cast<int>(Utils::DESIGN_WIDTH));
             m_introPlayer->play(INTRO_CLIP);
+            watchClipStart();
             break;
         case SCREEN_ACTIVITY:
+            // A new lead-in: its first background takes its position, even
+            // after a restore of a started game left the flag cleared.
+            m_bShouldUpdateSeekPosition = true;
             if (loadDirect) {
                 if (API_LEVEL < S2_BUILD) {
                     removeBackgroundPatch();
@@ -342,6 +347,7 @@ void ActivityController::setScreen(int id, bool isActivity, bool loadDirect) {
                 removePreviousScreen();
                 if (CActivity* activity = createActivity(id, true)) {
                     activity->loadActivityDirect();
+                    watchClipStart();
                 }
             } else {
                 if (API_LEVEL < S2_BUILD) {
@@ -362,6 +368,7 @@ void ActivityController::setScreen(int id, bool isActivity, bool loadDirect) {
                 }
                 if (CActivity* activity = createActivity(id, false)) {
                     activity->loadVideo(true);
+                    watchClipStart();
                 } else {
                     // No lead-in will ever show frames to hand over to: the
                     // old screen goes now, or it would stay for good.
@@ -554,9 +561,14 @@ void ActivityController::updateIntroScreen() {
         return;
     }
     if (m_introPlayer->getPlayerState() == VIDEO_PLAYING &&
-        m_introPlayer->getCurrentPositin() > INTRO_HIDE_HOME_POSITION && m_homeScreen != nullptr &&
-        m_homeScreen->isVisible()) {
-        m_homeScreen->setVisible(false);
+        (m_bWatchingClipStart || (m_homeScreen != nullptr && m_homeScreen->isVisible()))) {
+        const int position = m_introPlayer->getCurrentPositin();
+        if (position > 0) {
+            stopWatchingClipStart();
+        }
+        if (position > INTRO_HIDE_HOME_POSITION && m_homeScreen != nullptr && m_homeScreen->isVisible()) {
+            m_homeScreen->setVisible(false);
+        }
     }
     if (m_introPlayer->getPlayerState() == VIDEO_COMPLETED) {
         m_currentActivityId = EpisodeTable::FIRST_FLOW;
@@ -578,10 +590,16 @@ void ActivityController::updateActivityScreen(float dt) {
         return player != nullptr && player->getPlayerState() == VIDEO_PLAYING &&
                player->getCurrentPositin() > 0;
     };
-    if (m_bPreviousScreenPending && showsFrames() && API_LEVEL >= S2_BUILD) {
+    const bool framesDecide =
+        m_bPreviousScreenPending || m_bWatchingClipStart || (API_LEVEL < S2_BUILD && bgPatch != nullptr);
+    const bool frames = framesDecide && showsFrames();
+    if (frames) {
+        stopWatchingClipStart();
+    }
+    if (m_bPreviousScreenPending && frames && API_LEVEL >= S2_BUILD) {
         removePreviousScreen();
     }
-    if (API_LEVEL < S2_BUILD && bgPatch != nullptr && showsFrames()) {
+    if (API_LEVEL < S2_BUILD && bgPatch != nullptr && frames) {
         removeBackgroundPatch();
     }
     if (m_bSettleWait && player != nullptr &&
@@ -791,6 +809,12 @@ VidletVideoPlayer* ActivityController::restoredPlayer() const {
 
 void ActivityController::doActionExtarnalEvent(bool foreground) {
     unscheduleRestoreTimers();
+    // A lead-in that had not started by the background is the restore's
+    // business now: its time-out reloads the step, which watches again. The
+    // intro has no restore; its watch waits with the paused controller.
+    if (mScreen == SCREEN_ACTIVITY) {
+        stopWatchingClipStart();
+    }
     m_bSeekIssued = false;
     m_bSettleWait = false;
     if (API_LEVEL < S2_BUILD) {
@@ -1000,6 +1024,63 @@ void ActivityController::failSafePause(float /*dt*/) {
     }
     m_playHead->setCurrentActivity(m_nCurrentPlayheadNumber - 1);
     m_playHead->ActionPause();
+}
+
+// --- a clip that never starts -------------------------------------------------------
+
+void ActivityController::watchClipStart() {
+    m_bWatchingClipStart = true;
+    scheduleOnce(engine::schedule_selector(&ActivityController::clipStartTimeout), CLIP_START_TIMEOUT);
+}
+
+void ActivityController::stopWatchingClipStart() {
+    if (!m_bWatchingClipStart) {
+        return;
+    }
+    m_bWatchingClipStart = false;
+    unschedule(engine::schedule_selector(&ActivityController::clipStartTimeout));
+}
+
+void ActivityController::clipStartTimeout(float /*dt*/) {
+    stopWatchingClipStart();
+    if (mScreen == SCREEN_INTRO_VIDEO) {
+        if (m_introPlayer == nullptr || (m_introPlayer->getPlayerState() == VIDEO_PLAYING &&
+                                         m_introPlayer->getCurrentPositin() > 0)) {
+            return;
+        }
+        engine::log(
+            "ActivityController::clipStartTimeout: the intro clip '%s' showed no frame in %g s; the first "
+            "step begins",
+            INTRO_CLIP, static_cast<double>(CLIP_START_TIMEOUT));
+        // The storefront hides once the intro shows frames; these never come.
+        if (m_homeScreen != nullptr) {
+            m_homeScreen->setVisible(false);
+        }
+        m_introPlayer->finishUnplayed(1);
+        return;
+    }
+    if (mScreen != SCREEN_ACTIVITY || m_ptrCurrentActivity == nullptr) {
+        return;
+    }
+    VidletVideoPlayer* player = m_ptrCurrentActivity->getVideoHandle();
+    if (player != nullptr && player->getPlayerState() == VIDEO_PLAYING && player->getCurrentPositin() > 0) {
+        return;
+    }
+    engine::log(
+        "ActivityController::clipStartTimeout: the lead-in '%s' of %s showed no frame in %g s; it counts "
+        "as played to its end",
+        m_ptrCurrentActivity->getVideoFileName().c_str(), m_ptrCurrentActivity->getClassName(),
+        static_cast<double>(CLIP_START_TIMEOUT));
+    // What the first frame would have done: the old step goes, and with it
+    // the wait that keeps the back key and the playhead dead.
+    removePreviousScreen();
+    removeBackgroundPatch();
+    if (player != nullptr) {
+        // Every lead-in runs past its step's start time: the furthest point
+        // known of a clip whose length the host never told.
+        const float startMs = m_ptrCurrentActivity->getStartTime() * 1000.0f;
+        player->finishUnplayed(startMs >= 1.0f && startMs < 2.0e9f ? static_cast<int>(startMs) : 1);
+    }
 }
 
 void ActivityController::doActionHeadPhoneEvents(HeadPhoneEvent event) {

@@ -69,6 +69,9 @@ public:
     static constexpr float PLAYER_POLL_INTERVAL = 0.2f;
     static constexpr float PLAYER_WAIT_TIMEOUT = 10.0f;
     static constexpr float FAIL_SAFE_PAUSE_DELAY = 0.6f;
+    // A lead-in or intro clip that has shown no frame this long after it was
+    // asked to start is given up on: the step goes on as if it had ended.
+    static constexpr float CLIP_START_TIMEOUT = 5.0f;
     // The activity is held while its player plays or pauses for more frames
     // than this after a restore.
     static constexpr int SETTLE_FRAMES = 25;
@@ -142,6 +145,8 @@ public:
     void checkForMediaPlayerState(float dt);
     void stopWaitingForMediaPlayerState(float dt);
     void failSafePause(float dt);
+    // CLIP_START_TIMEOUT after a lead-in or the intro clip was asked to start.
+    void clipStartTimeout(float dt);
 
     // --- state, for the delegate, the playhead and tests -------------------------
     [[nodiscard]] SCREEN_IDS getScreen() const { return mScreen; }
@@ -203,6 +208,9 @@ private:
     void releaseIntroPlayer();
     void stopCueSound();
     void unscheduleRestoreTimers();
+    // Watches the clip just asked to start until it shows a frame.
+    void watchClipStart();
+    void stopWatchingClipStart();
     // Back home from an activity or the intro: the home screen shown, the
     // playhead hidden, the last activity gone.
     void returnHome();
@@ -261,6 +269,9 @@ private:
     bool m_bPreviousScreenPending = false;
     bool m_bSettleWait = false;
     int m_settleFrames = 0;
+    // clipStartTimeout is armed: the clip of the current screen has not yet
+    // shown a frame.
+    bool m_bWatchingClipStart = false;
 
     // The numbers of the current step and of the one waiting for removal.
     int m_nCurrentPlayheadNumber = 0;

@@ -93,8 +93,12 @@ bool UnLockScreen::init() {
 
     const int fontSize = static_cast<int>(panel.height * 4.0f) / 100;
     // Whatever the host answers is shown as it is: the text is never a format.
-    m_ptrVersionLabel =
-        addLine(VERSION_PREFIX + getVersionNumberJNI(), static_cast<float>(fontSize), {90.0f / s, 29.0f / s});
+    const std::string version = VERSION_PREFIX + getVersionNumberJNI();
+    m_ptrVersionLabel = addLine(version, static_cast<float>(fontSize), {90.0f / s, 29.0f / s});
+    // The pages come from the build's settings: the line tells which ones
+    // this build opens.
+    engine::log("UnLockScreen::init: %s; terms of use %s, privacy policy %s", version.c_str(),
+                InfoLinks::TERMS_OF_USE_URL, InfoLinks::PRIVACY_POLICY_URL);
     m_ptrLegalLabel = addLine(InfoLinks::LEGAL_NOTICE, static_cast<float>(fontSize), {648.0f / s, 29.0f / s});
     return true;
 }

@@ -153,6 +153,9 @@ void VoiceAnimation::runAnim(bool voiceMode, bool rightSide) {
 
 void VoiceAnimation::runAnim(bool voiceMode, bool rightSide, float seconds) {
     m_fSeconds = seconds;
+    // Each run hears the child afresh: a detection of an earlier turn must
+    // not answer for a silent one.
+    m_bVoiceHeard = false;
     const char* picture = voiceMode ? PANEL_RED : PANEL_GREEN;
     engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(picture);
     if (m_ptrListenerBack != nullptr && texture != nullptr) {
@@ -195,6 +198,13 @@ void VoiceAnimation::stopAllInternalActions() {
     if (m_ptrListenerBack != nullptr) {
         m_ptrListenerBack->unscheduleAllCallbacks();
     }
+    // The countdowns run on the widget: left alive, they would end or answer
+    // for the next run (or, without a microphone, report a stopped one as
+    // heard, which may resume a clip its owner keeps paused).
+    unschedule(engine::schedule_selector(&VoiceAnimation::updateSpeakerVisibilityTimer));
+    unschedule(engine::schedule_selector(&VoiceAnimation::updateMicTimer));
+    unschedule(engine::schedule_selector(&VoiceAnimation::updateSpeakerTimer));
+    m_fBurstCountdown = BURST_TICKS;
     stopListening();
     removeSpeakers(false);
 }

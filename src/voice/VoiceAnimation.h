@@ -54,13 +54,12 @@ public:
     void runAnim(bool voiceMode, bool rightSide);
 
     // A detection ends the pulse with the burst; later ones are ignored until
-    // `stopAllInternalActions` forgets it.
+    // the next run (or `stopAllInternalActions`) forgets it.
     void onVoiceDetected();
 
-    // Ends the current run at once: the host stops listening, the panel hides
-    // and "hidden" is reported. The widget's own countdowns are left to run;
-    // voice mode is off by then, so their slide-out reports nothing (the
-    // no-microphone countdown still reports "voiceDetected").
+    // Ends the current run at once: the host stops listening, every countdown
+    // and move of the widget stops, the panel hides and "hidden" is reported.
+    // Nothing of the stopped run reports afterwards.
     void stopAllInternalActions();
 
     // Ends the pulse: true lets the panel leave on the next frame, false

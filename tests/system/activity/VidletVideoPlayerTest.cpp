@@ -216,6 +216,39 @@ TEST_F(VidletVideoPlayerTest, ReleaseDestroysTheHostWidgetAndSilencesThePlayer) 
     EXPECT_TRUE(fake_.calls().empty());
 }
 
+// A clip given up on answers its end until the host or the owner speaks for
+// it again; the host answers 4321 throughout.
+TEST_F(VidletVideoPlayerTest, AClipGivenUpOnIsCompletedAtItsEndUntilTheClipMovesAgain) {
+    struct Case {
+        const char* name;
+        void (*after)(VidletVideoPlayer*);
+    };
+    const Case cases[] = {
+        {"a host event", [](VidletVideoPlayer*) { event(VIDEO_PAUSED); }},
+        {"played again", [](VidletVideoPlayer* p) { p->play(); }},
+        {"sought", [](VidletVideoPlayer* p) { p->seekTo(0.0f); }},
+        {"position set", [](VidletVideoPlayer* p) { p->setCurrentPositionToValue(0); }},
+        {"loaded again", [](VidletVideoPlayer* p) { p->loadVideo("QMTZ_LeadIn08.mp4"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (player_ != nullptr) {
+            player_->release();
+        }
+        VidletVideoPlayer* player = loadedPlayer();
+        player->finishUnplayed(15000);
+        EXPECT_EQ(player->getPlayerState(), VIDEO_COMPLETED);
+        EXPECT_EQ(player->getCurrentPositin(), 15000);
+        event(1000);
+        EXPECT_EQ(player->getCurrentPositin(), 15000) << "leaving full screen says nothing of the clip";
+        c.after(player);
+        EXPECT_EQ(player->getCurrentPositin(), 4321);
+    }
+    // An end that is no position still reads as one: 0 means "not started".
+    player_->finishUnplayed(0);
+    EXPECT_EQ(player_->getCurrentPositin(), 1);
+}
+
 TEST_F(VidletVideoPlayerTest, AHostWithoutWidgetsLeavesThePlayerNotStarted) {
     fake_.removeMethod(VIDEO, "createVideoWidget", "()I");
     makePlayer()->loadVideo("clip.mp4");

@@ -208,6 +208,8 @@ TEST(UtilsTest, CheckPointRoundsThePointAndCastsARay) {
     const Case cases[] = {
         {4.6, 5.0, true},    // rounds to (5, 5)
         {10.4, 5.0, false},  // rounds to (10, 5), on the right edge
+        {9.6, 5.0, false},   // rounds up onto the right edge: inside only if x is left as it is
+        {5.0, 9.6, false},   // rounds up onto the top edge's height: the same for y
         {-0.5, 5.0, false},  // rounds away from zero to (-1, 5)
         {0.4, 5.0, true},    // rounds to (0, 5): the left edge counts
         {5.0, 10.0, false},  // the top edge's height is outside

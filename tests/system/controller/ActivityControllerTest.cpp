@@ -74,6 +74,115 @@ TEST_F(ActivityControllerTest, AJumpRightAfterAStepDeletesTheOlderActivityToo) {
     EXPECT_EQ(activityRecords("delete"), (std::vector<std::string>{"Activity1_2", "Activity3"}));
 }
 
+// --- a clip that never starts -------------------------------------------------------
+
+// The controller's own lines that name `clip`; the host logs the missing file too.
+int controllerLinesNaming(const testsupport::LogCapture& logs, const std::string& clip) {
+    int count = 0;
+    for (const std::string& line : logs.lines) {
+        if (line.rfind("ActivityController", 0) == 0 && line.find(clip) != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(ActivityControllerTest, ALeadInWithoutFramesForFiveSecondsEndsAndFreesTheBackKeyAndThePlayhead) {
+    // Flow 4's clip is gone from the pack: its lead-in never shows a frame.
+    removeFile("QMTZ_LeadIn03.mp4");
+    reachFirstActivity();
+    harness_->runFor(0.5);
+    ASSERT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
+    finishCurrent();
+    ASSERT_EQ(currentClass(), "Activity3");
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    ASSERT_EQ(currentClass(), "Activity4");
+    TestActivity* stuck = current();
+
+    harness_->runFor(4.9);
+    ASSERT_TRUE(controller()->isPreviousScreenPending()) << "still waiting for the first frame";
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_NOT_STARTED);
+    EXPECT_FALSE(stuck->isActivityStarted());
+    EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn03.mp4"), 0);
+
+    harness_->runFor(0.2);
+    EXPECT_FALSE(controller()->isPreviousScreenPending());
+    EXPECT_EQ(activityChildren(), 1);
+    EXPECT_TRUE(wasDeleted("Activity3"));
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_COMPLETED);
+    EXPECT_GT(currentPlayer()->getCurrentPositin(), 0);
+    EXPECT_TRUE(stuck->isActivityStarted()) << "the step goes on as after its lead-in";
+    EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn03.mp4"), 1);
+
+    const engine::Rect area = playHead()->getHomeArea();
+    harness_->tap(area.origin.x + area.size.width * 0.5f, area.origin.y + area.size.height * 0.5f);
+    EXPECT_TRUE(playHead()->isGoHomePending()) << "the playhead hears touches again";
+    harness_->back();
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME) << "and the back key works";
+    harness_->runFor(6.0);
+    EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn03.mp4"), 1) << "one line for the clip";
+}
+
+TEST_F(ActivityControllerTest, AJumpToAClipThatNeverStartsEndsItsLeadInAfterFiveSeconds) {
+    removeFile("QMTZ_LeadIn03.mp4");
+    reachFirstActivity();
+    chooseThumbnail(4);
+    ASSERT_EQ(currentClass(), "Activity4");
+    harness_->runFor(4.9);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_NOT_STARTED);
+    harness_->runFor(0.2);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_COMPLETED);
+    EXPECT_GT(currentPlayer()->getCurrentPositin(), 0);
+    EXPECT_TRUE(current()->isActivityStarted());
+}
+
+TEST_F(ActivityControllerTest, ALeadInThatShowedFramesIsNeverEndedForIt) {
+    reachFirstActivity();
+    // Paused by the child before the five seconds are up, and held for longer.
+    controller()->doActionPlayHead(PlayHead::PLAYHEAD_PAUSE);
+    harness_->runFor(8.0);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_PAUSED);
+    EXPECT_FALSE(current()->isActivityStarted());
+    EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn01_lowres.mp4"), 0);
+}
+
+TEST_F(ActivityControllerTest, AnIntroClipThatNeverStartsHandsOverToTheFirstStepAfterFiveSeconds) {
+    removeFile(ActivityController::INTRO_CLIP);
+    reachHome();
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    harness_->runFor(4.9);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO);
+    EXPECT_EQ(current(), nullptr);
+    EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::INTRO_CLIP), 0);
+
+    harness_->runFor(0.2);
+    EXPECT_EQ(currentClass(), "Activity1_2");
+    EXPECT_EQ(controller()->getCurrentActivityId(), 1);
+    EXPECT_FALSE(controller()->getHomeScreen()->isVisible()) << "the storefront does not hide the step";
+    EXPECT_TRUE(controller()->getPlayHead()->isVisible());
+    EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::INTRO_CLIP), 1);
+    ASSERT_TRUE(runUntilPlaying());
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getIntroPlayer(), nullptr);
+    EXPECT_EQ(widgetsOf(ActivityController::INTRO_CLIP), 0);
+}
+
+TEST_F(ActivityControllerTest, ABackgroundPeriodDoesNotLeaveAnIntroThatNeverStartsWaitingForGood) {
+    removeFile(ActivityController::INTRO_CLIP);
+    reachHome();
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    harness_->runFor(2.0);
+    harness_->background();
+    harness_->runFor(10.0);
+    harness_->foreground();
+    // The time away does not count.
+    harness_->runFor(2.9);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO);
+    harness_->runFor(0.2);
+    EXPECT_EQ(currentClass(), "Activity1_2");
+}
+
 // --- the end of the episode --------------------------------------------------------
 
 TEST_F(ActivityControllerTest, TheLastStepReturnsHomeInTheSameFrameWithoutAPostEpisodeAd) {
@@ -121,8 +230,7 @@ TEST_F(ActivityControllerTest, SplashHomePlayIntroAndTheFirstActivity) {
     ASSERT_NE(controller()->getIntroPlayer(), nullptr);
     EXPECT_TRUE(controller()->getHomeScreen()->isVisible()) << "until the intro shows frames";
     ASSERT_TRUE(harness_->runUntil([&] { return !controller()->getHomeScreen()->isVisible(); }, 1.0));
-    EXPECT_GT(controller()->getIntroPlayer()->getCurrentPositin(),
-              ActivityController::INTRO_HIDE_HOME_POSITION);
+    EXPECT_GT(controller()->getIntroPlayer()->getCurrentPositin(), 10);
 
     ASSERT_TRUE(harness_->runUntil([&] { return current() != nullptr; }, 2.0));
     EXPECT_EQ(currentClass(), "Activity1_2");
@@ -136,6 +244,36 @@ TEST_F(ActivityControllerTest, SplashHomePlayIntroAndTheFirstActivity) {
     EXPECT_EQ(controller()->getIntroPlayer(), nullptr);
     EXPECT_EQ(screenRecords(),
               (std::vector<int>{SCREEN_SPLASH, SCREEN_HOME, SCREEN_INTRO_VIDEO, SCREEN_ACTIVITY}));
+}
+
+TEST_F(ActivityControllerTest, TheStorefrontHidesOnlyOnceTheIntroPlaysPastTenMilliseconds) {
+    reachHome();
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    VidletVideoPlayer* intro = controller()->getIntroPlayer();
+    ASSERT_NE(intro, nullptr);
+    // Held still by the host, so that what it reports is what the test sets.
+    intro->pause();
+    harness_->stepFrames(2);
+    ASSERT_TRUE(controller()->getHomeScreen()->isVisible());
+    const int index = intro->getVideoWidget()->getIndex();
+    struct Case {
+        int position;
+        int event;
+        bool homeVisible;
+    };
+    // In order: the storefront does not come back once hidden.
+    const Case cases[] = {
+        {10, VIDEO_PLAYING, true},
+        {11, VIDEO_PAUSED, true},
+        {11, VIDEO_PLAYING, false},
+    };
+    for (const Case& c : cases) {
+        intro->setCurrentPositionToValue(c.position);
+        harness_->videoEvent(index, c.event);
+        harness_->stepFrames(1);
+        EXPECT_EQ(controller()->getHomeScreen()->isVisible(), c.homeVisible)
+            << "position " << c.position << ", event " << c.event;
+    }
 }
 
 TEST_F(ActivityControllerTest, AtOrAboveS2BuildTheOldActivityStaysUntilTheNewLeadInShowsFrames) {
@@ -390,6 +528,42 @@ TEST_F(ActivityControllerTest, TheBannerShowsOnEachArrivalHomeAndHidesForThePopU
     EXPECT_EQ(callCount("createBannerAd"), 1u) << "requested once per process";
     controller()->doActionMainMenu("NoSuchCommand");
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+}
+
+// From the device's frame to the host's banner call. The storefront is built
+// while the playhead's factor (1024 / W) holds, so its pictures of the run
+// directory stand k = W / 1024 times their pixels: logo 200 k wide and info
+// button 60 k, 40 points in from the top corners; the cover 200 k high, its
+// centre at 0.54125 H - 100 k before its zoom.
+TEST_F(ActivityControllerTest, TheBannerIsAskedForTheHeaderSpaceOfTheDevicesFrame) {
+    struct Case {
+        int frameWidth, frameHeight;
+        // trunc(W - (40 + 200 k + trunc(40 + 60 k))) - 4 % of W, and
+        // trunc(H - trunc(0.54125 H + 100 k)) - 1 % of H, truncated; 1024 / W.
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        {1280, 720, 823, 198, 0.8f},
+        {1024, 600, 643, 170, 1.0f},
+        {2048, 1536, 1366, 489, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frameWidth) + " x " + std::to_string(c.frameHeight));
+        SimSettings device;
+        device.screenWidth = c.frameWidth;
+        device.screenHeight = c.frameHeight;
+        harness_.reset();
+        harness_ = std::make_unique<RunHarness>(device);
+        writeAssets();
+        reachHome();
+        const std::vector<SimHostCall> banners = harness_->host().callsTo("showBannerAd");
+        ASSERT_EQ(banners.size(), 1u);
+        ASSERT_EQ(banners[0].signature, "(IIF)V");
+        EXPECT_EQ(banners[0].args[0].intOr(-1), c.width);
+        EXPECT_EQ(banners[0].args[1].intOr(-1), c.height);
+        EXPECT_FLOAT_EQ(banners[0].args[2].floatOr(0.0f), c.scale);
+    }
 }
 
 TEST_F(ActivityControllerTest, ThePreEpisodeInterstitialWaitsForTheHostAndThePopUpAndShowsOnce) {

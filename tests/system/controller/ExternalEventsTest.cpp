@@ -201,7 +201,7 @@ TEST_F(ExternalEventsTest, AStartedGameRestartsAfterThreeSecondsAndIsHeldFor26Pl
     EXPECT_EQ(activity->updates, updates + 1);
 }
 
-TEST_F(ExternalEventsTest, AfterAStartedGameRestoreTheNextLeadInIsSoughtToZero) {
+TEST_F(ExternalEventsTest, AfterAStartedGameRestoreTheNextLeadInIsSoughtBackToWhereTheChildWas) {
     reachFirstActivity();
     current()->startGame();
     harness_->runFor(1.0);
@@ -211,15 +211,20 @@ TEST_F(ExternalEventsTest, AfterAStartedGameRestoreTheNextLeadInIsSoughtToZero) 
     EXPECT_FALSE(controller()->shouldUpdateSeekPosition()) << "the first pause's flag stays cleared";
 
     finishCurrent();
+    EXPECT_TRUE(controller()->shouldUpdateSeekPosition()) << "the next lead-in takes its position again";
     harness_->runFor(2.0);
+    const int where = currentPlayer()->getCurrentPositin();
+    ASSERT_GT(where, 2000);
     harness_->background();
-    EXPECT_EQ(controller()->getExternalEventSeekPosition(), 0) << "the position is not taken again";
+    EXPECT_EQ(controller()->getExternalEventSeekPosition(), where);
     harness_->foreground();
     ASSERT_TRUE(harness_->runUntil([&] { return !controller()->isResumeInProgress(); }, 4.0));
     harness_->stepFrames(3);
     const SimVideoHelper::Widget* widget = leadIn("QMTZ_LeadIn02.mp4");
     ASSERT_NE(widget, nullptr);
-    EXPECT_LT(widget->positionMs, 100.0);
+    // The seek goes through seconds in single precision: a millisecond may go.
+    EXPECT_GE(widget->positionMs, where - 1.0);
+    EXPECT_LT(widget->positionMs, where + 100.0);
 }
 
 TEST_F(ExternalEventsTest, ASecondBackgroundDuringARestoreStartsItOverWithTheFirstPosition) {
@@ -258,6 +263,28 @@ TEST_F(ExternalEventsTest, ADeadVideoViewTimesOutAfterTenSecondsAndTheLeadInIsPa
     EXPECT_EQ(currentClass(), "Activity5_1");
     EXPECT_EQ(activityRecords("delete").back(), "Activity5_1");
     EXPECT_FALSE(controller()->isResumeInProgress());
+}
+
+TEST_F(ExternalEventsTest, ALeadInThatNeverStartsAndABackgroundEndThroughTheReloadFiveSecondsLater) {
+    removeFile("QMTZ_LeadIn03.mp4");
+    reachFirstActivity();
+    finishCurrent();
+    current()->finishRequested = true;
+    harness_->stepFrames(1);
+    ASSERT_EQ(currentClass(), "Activity4");
+    harness_->runFor(2.0);
+    awayAndBack();
+    EXPECT_FALSE(controller()->isPreviousScreenPending()) << "the return removes the old step";
+    // The restore waits for a player that never answers, then reloads the step.
+    harness_->runFor(ActivityController::RESUME_DELAY + ActivityController::PLAYER_WAIT_TIMEOUT + 0.1);
+    ASSERT_EQ(currentClass(), "Activity4");
+    ASSERT_TRUE(current()->isLoadDirect());
+    EXPECT_FALSE(controller()->isResumeInProgress());
+    harness_->runFor(4.5);
+    EXPECT_FALSE(current()->isActivityStarted());
+    harness_->runFor(0.6);
+    EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_COMPLETED);
+    EXPECT_TRUE(current()->isActivityStarted());
 }
 
 // --- the headset ---------------------------------------------------------------------

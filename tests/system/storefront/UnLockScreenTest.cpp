@@ -229,6 +229,19 @@ TEST_F(UnLockScreenTest, TheOnlyAddressesAreTheTwoConfiguredHttpsPages) {
     }
 }
 
+TEST_F(UnLockScreenTest, ItsLogLineNamesTheVersionAndThePagesTheButtonsOpen) {
+    makeScreen();
+    std::vector<std::string> lines;
+    for (const std::string& line : logs_) {
+        if (line.rfind("UnLockScreen::init", 0) == 0 && line.find("Version 1.0") != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("terms of use " + kTerms), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("privacy policy " + kPrivacy), std::string::npos) << lines[0];
+}
+
 TEST_F(UnLockScreenTest, ButtonsAreTintedWhileTheFingerIsOnThem) {
     UnLockScreen* screen = makeScreen();
     engine::Sprite* terms = screen->getTermsButton();

@@ -281,12 +281,12 @@ TEST_F(VoiceAnimationTest, WithoutMicrophoneTheWholeSecondsCountAsHeardThenThePa
     }
 }
 
-TEST_F(VoiceAnimationTest, HeardStaysSetUntilStopped) {
+TEST_F(VoiceAnimationTest, HeardIsForgottenWhenTheNextRunStarts) {
     struct Case {
         bool stopBetweenRuns;
         const char* secondRunReport;
     };
-    for (const Case& c : {Case{false, "voiceDetected"}, Case{true, "voiceNotDetected"}}) {
+    for (const Case& c : {Case{false, "voiceNotDetected"}, Case{true, "voiceNotDetected"}}) {
         SCOPED_TRACE(c.stopBetweenRuns ? "stopped between runs" : "not stopped");
         VoiceAnimation* widget = addWidget();
         widget->runAnim(true, false, 2.0f);
@@ -458,15 +458,17 @@ TEST_F(VoiceAnimationTest, TroughTakesStepAndPeakFromTheGeneratorReseededWithThe
 
 // --- stopping ------------------------------------------------------------------
 
-TEST_F(VoiceAnimationTest, StopHidesThePanelAndOnlyTheMicCountdownStillReports) {
+TEST_F(VoiceAnimationTest, StopHidesThePanelAndNothingReportsAfterIt) {
     struct Case {
         const char* name;
         bool mic;
+        bool heard;
         std::vector<std::string> later;
     };
     const Case cases[] = {
-        {"listening", true, {}},
-        {"no microphone", false, {"voiceDetected"}},
+        {"listening", true, false, {}},
+        {"no microphone", false, false, {}},
+        {"bursting after a detection", true, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,7 +476,11 @@ TEST_F(VoiceAnimationTest, StopHidesThePanelAndOnlyTheMicCountdownStillReports) 
         host_.clearCalls();
         VoiceAnimation* widget = addWidget();
         widget->runAnim(true, false, 2.0f);
-        stepFor(1.0);
+        stepFor(c.heard ? 0.5 : 1.0);
+        if (c.heard) {
+            onVoiceDetectedNative();
+            stepFor(0.3);
+        }
         reports_.clear();
         widget->stopAllInternalActions();
         EXPECT_EQ(texts(), std::vector<std::string>{"hidden"});
@@ -484,6 +490,65 @@ TEST_F(VoiceAnimationTest, StopHidesThePanelAndOnlyTheMicCountdownStillReports) 
         reports_.clear();
         stepFor(3.0);
         EXPECT_EQ(texts(), c.later);
+        widget->removeFromParent();
+    }
+}
+
+// A stop just before one of the widget's countdowns would have fired, then a
+// new run at once: the new run keeps its own time and reports.
+TEST_F(VoiceAnimationTest, ARunStartedRightAfterAStopIsNotEndedByTheStoppedOne) {
+    struct Expected {
+        const char* text;
+        double afterSlideIn;
+    };
+    struct Case {
+        const char* name;
+        bool mic;
+        // A detection this long after the slide-in of each run; negative: none.
+        double heardAt;
+        // The stop, after the first run's slide-in.
+        double stopAt;
+        std::vector<Expected> reports;
+    };
+    const Case cases[] = {
+        {"the listening time", true, -1.0, 1.9, {{"voiceNotDetected", 2.5}}},
+        {"the burst", true, 0.5, 0.8, {{"voiceDetected", 0.5 + 0.6 + FRAME}, {"voiceDetected", 2.0 + 0.6}}},
+        {"the microphone countdown", false, -1.0, 1.9, {{"voiceDetected", 2.0}, {"voiceNotDetected", 2.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.settings().mic = c.mic;
+        VoiceAnimation* widget = addWidget();
+        const auto runUntil = [&](double seconds) {
+            widget->runAnim(true, false, 2.0f);
+            step(1);
+            while (timeOf("slideInDone") < 0.0) {
+                step(1);
+            }
+            const double slidIn = timeOf("slideInDone");
+            if (c.heardAt >= 0.0 && c.heardAt < seconds) {
+                stepFor(c.heardAt);
+                onVoiceDetectedNative();
+                stepFor(seconds - c.heardAt);
+            } else {
+                stepFor(seconds);
+            }
+            return slidIn;
+        };
+        reports_.clear();
+        runUntil(c.stopAt);
+        widget->stopAllInternalActions();
+        reports_.clear();
+        const double slidIn = runUntil(3.5);
+
+        std::vector<std::string> expectedTexts{"slideInDone"};
+        for (const Expected& e : c.reports) {
+            expectedTexts.emplace_back(e.text);
+        }
+        EXPECT_EQ(texts(), expectedTexts);
+        for (std::size_t i = 0; i < c.reports.size() && i + 1 < reports_.size(); ++i) {
+            EXPECT_NEAR(reports_[i + 1].t - slidIn, c.reports[i].afterSlideIn, SLACK) << reports_[i + 1].text;
+        }
         widget->removeFromParent();
     }
 }
