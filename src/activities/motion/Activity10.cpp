@@ -178,11 +178,6 @@ void Activity10::startTurn(bool forward, const char* logLine) {
         m_pPobbinTurn->reverse(1, ONLY_ANIMATION, resume);
     }
     engine::log("%s", logLine);
-    if (!m_pPobbinTurn->playingAnimation()) {
-        // Without the turn's frames the play is ignored and its call-back
-        // never comes: he turns at once instead of staying hidden for good.
-        resumePobbinAnimation();
-    }
 }
 
 void Activity10::resumePobbinAnimation() {
@@ -241,10 +236,6 @@ void Activity10::startReverseTransiton() {
     m_pPobbinTurn->reverse(
         1, ONLY_ANIMATION,
         engine::CallFunc::create(this, engine::callfunc_selector(&Activity10::movePobbinOutside)));
-    if (!m_pPobbinTurn->playingAnimation()) {
-        // As for a turn: without its frames he leaves at once.
-        movePobbinOutside();
-    }
 }
 
 void Activity10::movePobbinOutside() {
