@@ -165,9 +165,10 @@ bool CCZAnimation::isFrameless(int index) const {
     return animation != nullptr && m_ptrSprite != nullptr && animation->getFrameCount() == 0;
 }
 
-void CCZAnimation::playFrameless(const char* caller, int index, const std::vector<engine::FiniteTimeAction*>& after) {
-    engine::log("CCZAnimation::%s: animation %d has no frames to show; its end comes on the next frame", caller,
-                index);
+void CCZAnimation::playFrameless(const char* caller, int index,
+                                 const std::vector<engine::FiniteTimeAction*>& after) {
+    engine::log("CCZAnimation::%s: animation %d has no frames to show; its end comes on the next frame",
+                caller, index);
     m_nCurrentAnimation = index;
     m_bPlaying = true;
     std::vector<engine::FiniteTimeAction*> parts{completionStep()};

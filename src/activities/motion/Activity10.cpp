@@ -1,7 +1,6 @@
 #include "activities/motion/Activity10.h"
 
 #include "activities/motion/TiltSensor.h"
-
 #include "activity/AudioPlayer.h"
 #include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"

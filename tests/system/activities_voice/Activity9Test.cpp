@@ -380,7 +380,8 @@ const MissingCase kMissingCases[] = {
     {"Dust", {Activity9::PARTICLES}},
     {"Sounds", {Activity9::MUSIC_LOOP, Activity9::LAUGH, Activity9::COCONUT_SONG, Activity9::DUST_LOOP}},
     {"Sheets",
-     {Activity9::STAND_SHEET, Activity9::PIXIEDUST_SHEET, Activity9::COCONUTS_SHEET, Activity9::TICKLE_SHEET}},
+     {Activity9::STAND_SHEET, Activity9::PIXIEDUST_SHEET, Activity9::COCONUTS_SHEET,
+      Activity9::TICKLE_SHEET}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Missing, Activity9MissingArtTest, ::testing::ValuesIn(kMissingCases),

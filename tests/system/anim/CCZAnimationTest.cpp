@@ -449,7 +449,8 @@ TEST_F(CCZAnimationTest, ACountedPlayWithoutFramesCallsBackOnALaterFrameNeverDur
     const std::vector<Case> cases = {
         {"run", [](CCZAnimation* o, engine::CallFunc* cb) { o->run(2, 1, cb); }, 1.0},
         {"reverse", [](CCZAnimation* o, engine::CallFunc* cb) { o->reverse(1, 1, cb); }, 1.0},
-        {"runWithDelay", [](CCZAnimation* o, engine::CallFunc* cb) { o->runWithDelay(1, 1, cb, 0.5f); }, 30.0},
+        {"runWithDelay", [](CCZAnimation* o, engine::CallFunc* cb) { o->runWithDelay(1, 1, cb, 0.5f); },
+         30.0},
         {"runWithAction",
          [](CCZAnimation* o, engine::CallFunc* cb) {
              o->runWithAction(0, 1, engine::MoveBy::create(0.5f, Vec2(6, 0)), cb);

@@ -105,7 +105,8 @@ TEST_F(CoinActivityLifetimeTest, WithoutItsArtACountGameEndsOneSecondAfterItStar
         const double started = harness_->time();
         tap(countPlace(0));
         EXPECT_EQ(CoinCountActivity::countPosition, 0) << "no coin to count";
-        ASSERT_TRUE(runUntil([&] { return movedOn(); }, 2.0)) << "coins that cannot be counted hold nothing up";
+        ASSERT_TRUE(runUntil([&] { return movedOn(); }, 2.0))
+            << "coins that cannot be counted hold nothing up";
         EXPECT_NEAR(harness_->time() - started, 1.0, 0.05);
     }
 }

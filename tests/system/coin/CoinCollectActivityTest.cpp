@@ -279,7 +279,8 @@ TEST_F(CoinCollectActivityTest, NoReminderPlaysBehindThePauseCover) {
     harness_->foreground();
     ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
     const double uncovered = harness_->time();
-    EXPECT_EQ(timesPlayed(CoinGenericActivity::REMINDER_SOUND), 0) << "nothing of the game sounds under the cover";
+    EXPECT_EQ(timesPlayed(CoinGenericActivity::REMINDER_SOUND), 0)
+        << "nothing of the game sounds under the cover";
     runFor(15.0);
     const std::vector<double> reminders = startsOf(CoinGenericActivity::REMINDER_SOUND);
     ASSERT_EQ(reminders.size(), 1u);

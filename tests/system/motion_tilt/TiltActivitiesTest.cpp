@@ -4,12 +4,12 @@
 // periods, bad input and missing art.
 
 #include "activities/motion/TiltLoop.h"
-#include "engine/event/Accelerometer.h"
-#include "engine/event/EventListenerAcceleration.h"
 #include "engine/app/Director.h"
 #include "engine/core/Sprite.h"
+#include "engine/event/Accelerometer.h"
 #include "engine/event/EventAcceleration.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerAcceleration.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "tests/system/motion_tilt/TiltTestSupport.h"
 
