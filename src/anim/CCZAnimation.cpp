@@ -160,6 +160,22 @@ _Animation* CCZAnimation::animationAt(int index) const {
 
 // --- playing -----------------------------------------------------------------
 
+bool CCZAnimation::isFrameless(int index) const {
+    const _Animation* animation = animationAt(index);
+    return animation != nullptr && m_ptrSprite != nullptr && animation->getFrameCount() == 0;
+}
+
+void CCZAnimation::playFrameless(const char* caller, int index,
+                                 const std::vector<engine::FiniteTimeAction*>& after) {
+    engine::log("CCZAnimation::%s: animation %d has no frames to show; its end comes on the next frame",
+                caller, index);
+    m_nCurrentAnimation = index;
+    m_bPlaying = true;
+    std::vector<engine::FiniteTimeAction*> parts{completionStep()};
+    parts.insert(parts.end(), after.begin(), after.end());
+    runSequence(parts);
+}
+
 _Animation* CCZAnimation::beginPlay(const char* caller, int index, bool fromLastFrame) {
     _Animation* animation = animationAt(index);
     if (animation == nullptr) {
@@ -196,6 +212,12 @@ void CCZAnimation::runForever(engine::Animate* animate) {
 }
 
 void CCZAnimation::run(int loops, int index, engine::FiniteTimeAction* callback) {
+    if (isFrameless(index)) {
+        if (loops >= 0) {
+            playFrameless("run", index, {callback});
+        }
+        return;
+    }
     _Animation* animation = beginPlay("run", index, false);
     if (animation == nullptr) {
         return;
@@ -209,6 +231,12 @@ void CCZAnimation::run(int loops, int index, engine::FiniteTimeAction* callback)
 }
 
 void CCZAnimation::runWithDelay(int loops, int index, engine::FiniteTimeAction* callback, float delay) {
+    if (isFrameless(index)) {
+        if (loops >= 0) {
+            playFrameless("runWithDelay", index, {engine::DelayTime::create(delay), callback});
+        }
+        return;
+    }
     _Animation* animation = beginPlay("runWithDelay", index, false);
     if (animation == nullptr) {
         return;
@@ -225,6 +253,17 @@ void CCZAnimation::runWithDelay(int loops, int index, engine::FiniteTimeAction* 
 
 void CCZAnimation::runWithAction(int /*ignored*/, int index, engine::FiniteTimeAction* action,
                                  engine::FiniteTimeAction* callback) {
+    if (isFrameless(index)) {
+        // The caller's action still runs; the end waits for it.
+        if (action != nullptr) {
+            m_nCurrentAnimation = index;
+            m_bPlaying = true;
+            runSequence({action, completionStep(), callback});
+        } else {
+            playFrameless("runWithAction", index, {callback});
+        }
+        return;
+    }
     _Animation* animation = beginPlay("runWithAction", index, false);
     if (animation == nullptr) {
         return;
@@ -236,6 +275,12 @@ void CCZAnimation::runWithAction(int /*ignored*/, int index, engine::FiniteTimeA
 }
 
 void CCZAnimation::reverse(int loops, int index, engine::FiniteTimeAction* callback) {
+    if (isFrameless(index)) {
+        if (loops >= 0) {
+            playFrameless("reverse", index, {callback});
+        }
+        return;
+    }
     _Animation* animation = beginPlay("reverse", index, true);
     if (animation == nullptr) {
         return;
@@ -254,8 +299,16 @@ void CCZAnimation::runAll(engine::FiniteTimeAction* callback) {
     for (const _Animation* animation : m_vecAnimations) {
         frameCount += animation->getFrameCount();
     }
-    if (m_ptrSprite == nullptr || frameCount == 0) {
-        engine::log("CCZAnimation::runAll: no frames to show; not played");
+    if (m_ptrSprite == nullptr) {
+        engine::log("CCZAnimation::runAll: no animation added; not played");
+        return;
+    }
+    if (frameCount == 0) {
+        // Nothing to show, but the owner waits for the end: it comes on the
+        // next frame, the current animation left as it is.
+        engine::log("CCZAnimation::runAll: no frames to show; its end comes on the next frame");
+        m_bPlaying = true;
+        runSequence({completionStep(), callback});
         return;
     }
     if (callback == nullptr) {

@@ -17,9 +17,11 @@
 //
 // Missing art does not crash: a frame name that is not in the cache is left
 // out (one log line names it). When animation 0 has no frame at all the
-// sprite is made empty: it draws nothing, is never touched, and plays and
-// steps of animations without frames are ignored; the sprite helpers and
-// run(action) still act on it, so a caller's own actions and call-backs run.
+// sprite is made empty: it draws nothing and is never touched. An animation
+// without frames shows nothing and cannot be stepped, but a counted play of
+// it still ends: its completion and call-back come on the next frame, so an
+// owner that waits for them goes on; a play for ever of it does nothing. The
+// sprite helpers and run(action) act on the empty sprite as on any other.
 
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
@@ -139,6 +141,12 @@ private:
     // The record `index` names, or nullptr.
     [[nodiscard]] _Animation* animationAt(int index) const;
     [[nodiscard]] _Animation* current() const { return animationAt(m_nCurrentAnimation); }
+    // The animation `index` names exists but lost all its frames.
+    [[nodiscard]] bool isFrameless(int index) const;
+    // A counted play of such an animation: nothing is shown, the completion
+    // step and then `after` run on the sprite as a sequence, so they come on
+    // the next frame and never inside the call that asked for the play.
+    void playFrameless(const char* caller, int index, const std::vector<engine::FiniteTimeAction*>& after);
     // The common start of the single-animation plays: the record to play, or
     // nullptr when there is nothing to play (then nothing changed).
     _Animation* beginPlay(const char* caller, int index, bool fromLastFrame);

@@ -106,9 +106,20 @@ void CoinCollectActivity::beginActivity() {
     if (m_pVideoPlayer != nullptr) {
         m_pVideoPlayer->setVisible(false);
     }
+    if (m_pCoinGame->areAllCoinsCollected()) {
+        // Won before the background: the next update reports it.
+        m_pCoinGame->completeNow();
+        return;
+    }
     m_pCoinGame->resetCoins();
     m_pCoinGame->startCoinAnimation();
     if (m_layout.beginRepeatsVoice) {
         AudioPlayer::playSound(m_layout.voiceLine);
     }
+}
+
+void CoinCollectActivity::endActivity() {
+    CoinGameActivity::endActivity();
+    // Nothing of the game may go on under the pause cover after the return.
+    m_pCoinGame->stopGame();
 }

@@ -57,8 +57,11 @@ public:
     static constexpr const char* HOLDER_PICTURE = "commonBackGround.png";
 
     bool init() override;
-    // Back from the background with the game started: a new game from scratch.
+    // Back from the background with the game started: a new game from
+    // scratch, unless every coin was collected before; that game ends at once.
     void beginActivity() override;
+    // Pauses, silences and stops the game's timers.
+    void endActivity() override;
 
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;

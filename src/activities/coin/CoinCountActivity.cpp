@@ -135,9 +135,25 @@ void CoinCountActivity::startCoinAnimation() {
         spin(coin->coinSprite, spinFramesOf(*coin), SPIN_DELAY);
     }
     AudioPlayer::stopSoundInLoop();
+    if (countableCoins() == 0) {
+        // Without its coin art the game cannot be won by taps; like the
+        // collecting game it ends a second after it starts.
+        engine::log("CoinCountActivity::startCoinAnimation: no coin can be counted; the game ends in %g s",
+                    static_cast<double>(NO_COINS_SECONDS));
+        fireOnce(engine::schedule_selector(&CoinCountActivity::markActivityComplete), this, NO_COINS_SECONDS);
+        return;
+    }
     if (!idleSoundPlayed) {
         fireOnce(engine::schedule_selector(&CoinCountActivity::playIdleSFX), this, IDLE_SECONDS);
     }
+}
+
+int CoinCountActivity::countableCoins() const {
+    int countable = 0;
+    for (const CoinCount* coin : vCoins) {
+        countable += coin->coinSprite != nullptr ? 1 : 0;
+    }
+    return countable;
 }
 
 void CoinCountActivity::startSpriteNodeAction() {
@@ -155,12 +171,14 @@ void CoinCountActivity::startSpriteNodeAction() {
 void CoinCountActivity::coinAnimationComplete() { coinsLanded = true; }
 
 void CoinCountActivity::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
-    if (!coinsLanded || countPosition == coinCount || touch == nullptr || coinSpritesContainer == nullptr) {
+    if (!coinsLanded || countPosition == coinCount || touch == nullptr || coinSpritesContainer == nullptr ||
+        coinBatchNode == nullptr) {
         return;
     }
-    // The boxes are the coins' places in the batch node, wherever the batch
-    // node stands: a tap on a coin's place counts it even mid-drop.
-    const engine::Vec2 tapPoint = toContainer(touch->getLocation());
+    // The boxes are where the coins are drawn: their places in the batch
+    // node, moved by the batch node's own drop, so a tap mid-drop counts the
+    // coin under the finger.
+    const engine::Vec2 tapPoint = toContainer(touch->getLocation()) - coinBatchNode->getPosition();
     for (std::size_t i = 0; i < vCoins.size() && countPosition != coinCount; ++i) {
         CoinCount* coin = vCoins[i];
         if (coin->counted || coin->coinSprite == nullptr ||
@@ -171,7 +189,9 @@ void CoinCountActivity::onTouchEnded(engine::Touch* touch, engine::Event* /*even
         LoadCCZ(static_cast<int>(i), countPosition);
         playAudio(countPosition);
         ++countPosition;
-        if (countPosition == coinCount) {
+        // A coin whose sprite is missing cannot be tapped: the last one that
+        // can ends the count.
+        if (countPosition == countableCoins()) {
             fireOnce(engine::schedule_selector(&CoinCountActivity::playCompletionAudio), this,
                      COMPLETION_AUDIO_DELAY);
         }
@@ -273,6 +293,9 @@ void CoinCountActivity::resetCoins() {
     }
     if (coinBatchNode != nullptr) {
         coinBatchNode->stopAllActions();
+        // Where the drop-in ends: a reset inside the slide-out would leave
+        // the coins off the screen, their boxes where nothing is drawn.
+        coinBatchNode->setPosition(0.0f, 0.0f);
     }
     for (CCZAnimation*& number : numberAnimations) {
         if (number != nullptr) {
@@ -284,6 +307,15 @@ void CoinCountActivity::resetCoins() {
     idleSoundPlayed = false;
     coinsLanded = false;
     countPosition = 0;
+}
+
+void CoinCountActivity::stopGame() { unscheduleAll(); }
+
+bool CoinCountActivity::isCountComplete() const { return countPosition >= countableCoins(); }
+
+void CoinCountActivity::completeNow() {
+    unscheduleAll();
+    activityComplete = true;
 }
 
 CCZAnimation* CoinCountActivity::getNumberAnimation(int slot) const {

@@ -61,6 +61,8 @@ public:
     static constexpr float COMPLETION_AUDIO_DELAY = 1.0f;
     static constexpr float SLIDE_OUT_DELAY = 6.0f;
     static constexpr float SLIDE_OUT_SECONDS = 0.4f;
+    // A game without a coin to count ends this long after it starts.
+    static constexpr float NO_COINS_SECONDS = 1.0f;
 
     static constexpr const char* IDLE_SOUND = "KRV-BXLW-18-OLD torvo 14 count with us.wav";
     static constexpr const char* END_SOUND_TEN = "KRV-BXLW-18-EndActivity.m4a";
@@ -93,6 +95,16 @@ public:
     // Polled every frame; stops the looping sound on every call.
     [[nodiscard]] bool hasActivityCompleted();
 
+    // --- background and return ----------------------------------------------
+    // Every timer of the game stops (the app goes to the background); the
+    // count stays.
+    void stopGame();
+    // Every coin that can be counted was (a coin without a sprite cannot).
+    [[nodiscard]] bool isCountComplete() const;
+    // A count won before the background: done now, without its closing line
+    // or slide-out.
+    void completeNow();
+
     // The two halves of counting one coin.
     void LoadCCZ(int coinIndex, int countIndex);
     void playAudio(int countIndex);
@@ -116,6 +128,8 @@ protected:
 
 private:
     void unscheduleAll();
+    // The coins a tap can count: those with a sprite.
+    [[nodiscard]] int countableCoins() const;
     [[nodiscard]] const CoinFrames& spinFramesOf(const CoinCount& coin) const;
 
     // The container, batch node, background and coin count are the base's.

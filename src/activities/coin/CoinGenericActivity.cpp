@@ -165,13 +165,20 @@ int CoinGenericActivity::getCountForGrabbedCoins() const {
     return grabbed;
 }
 
-bool CoinGenericActivity::hasActivityCompleted() {
+bool CoinGenericActivity::areAllCoinsCollected() const {
     for (const Coin* coin : vCoins) {
         // A coin without a sprite can never be collected; it does not hold
         // the game up.
         if (coin->coinSprite != nullptr && !coin->collected) {
             return false;
         }
+    }
+    return true;
+}
+
+bool CoinGenericActivity::hasActivityCompleted() {
+    if (!areAllCoinsCollected()) {
+        return false;
     }
     if (completionTimerFired) {
         scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::updateTimer), this);
@@ -188,6 +195,17 @@ bool CoinGenericActivity::hasActivityCompleted() {
 
 void CoinGenericActivity::activityCompletedTimer(float /*dt*/) {
     scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::activityCompletedTimer), this);
+    completionTimerFired = true;
+}
+
+void CoinGenericActivity::stopGame() {
+    scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::updateTimer), this);
+    scheduler()->unschedule(engine::schedule_selector(&CoinGenericActivity::activityCompletedTimer), this);
+}
+
+void CoinGenericActivity::completeNow() {
+    stopGame();
+    completionTimerScheduled = true;
     completionTimerFired = true;
 }
 

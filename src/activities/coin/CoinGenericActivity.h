@@ -74,6 +74,16 @@ public:
     // passed; it stops the reminder and the music then.
     [[nodiscard]] bool hasActivityCompleted();
 
+    // --- background and return ----------------------------------------------
+    // The game's timers stop (the app goes to the background); the coins and
+    // their state stay.
+    void stopGame();
+    // Every coin that can be collected was (a coin without a sprite cannot).
+    [[nodiscard]] bool areAllCoinsCollected() const;
+    // A game won before the background: done at the next poll, without its
+    // completion second.
+    void completeNow();
+
     // --- scheduler call-backs ---------------------------------------------
     void updateTimer(float dt);
     void activityCompletedTimer(float dt);

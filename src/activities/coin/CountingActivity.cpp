@@ -103,10 +103,22 @@ void CountingActivity::beginActivity() {
     if (m_pCountGame->hasActivityCompleted()) {
         return;
     }
+    if (m_pCountGame->isCountComplete()) {
+        // Counted before the background: the next update reports it, with no
+        // second closing line and no new count.
+        m_pCountGame->completeNow();
+        return;
+    }
     if (m_layout.beginHidesPlayer && m_pVideoPlayer != nullptr) {
         m_pVideoPlayer->setVisible(false);
     }
     m_pCountGame->resetCoins();
     m_pCountGame->startCoinAnimation();
     AudioPlayer::playSound(VOICE_LINE);
+}
+
+void CountingActivity::endActivity() {
+    CoinGameActivity::endActivity();
+    // Nothing of the game may go on under the pause cover after the return.
+    m_pCountGame->stopGame();
 }

@@ -36,8 +36,11 @@ public:
 
     bool init() override;
     // Back from the background: an unfinished count starts again at 1, with
-    // the coins where they stand; a finished one is left alone.
+    // the coins where they stand; a finished one is left alone, and one whose
+    // last coin was counted ends at once.
     void beginActivity() override;
+    // Pauses, silences and stops every timer of the game.
+    void endActivity() override;
 
     // Only a tap counts; drags do nothing (as the layer's).
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;

@@ -1,5 +1,6 @@
 #include "activities/motion/Activity10.h"
 
+#include "activities/motion/TiltSensor.h"
 #include "activity/AudioPlayer.h"
 #include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
@@ -32,6 +33,7 @@ Activity10::Activity10() : CActivity(CLIP, START_TIME) {
 
 Activity10::~Activity10() {
     unschedule(engine::schedule_selector(&Activity10::updateTimer));
+    TiltSensor::letGo(*this);
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (const char* sheet :
          {GRIMBLE_BODY_SHEET, GRIMBLE_HEAD_SHEET, INSTRUCTIONS_SHEET, POBBIN_SHEET, POBBIN_TURN_SHEET}) {
@@ -79,7 +81,7 @@ bool Activity10::init() {
     m_fMinY = pobbin.height / 2.0f;
     m_fMaxY = MOVE_HEIGHT / s - pobbin.height / 2.0f;
 
-    setAccelerometerEnabled(true);
+    TiltSensor::hold(*this);
     schedule(engine::schedule_selector(&Activity10::updateTimer), TICK_SECONDS);
     return true;
 }
@@ -132,6 +134,8 @@ void Activity10::onAcceleration(engine::Acceleration* acceleration, engine::Even
     if (acceleration == nullptr || !m_bTiltEnabled || m_bActivityFinished || m_bTurning) {
         return;
     }
+    // The gains give design points: the direction is judged on them, the
+    // move is placed over the scale factor like every other design value.
     const double dx = acceleration->x * GAIN_X;
     const double dy = acceleration->y * GAIN_Y;
     if (dx < -DEAD_ZONE) {
@@ -143,8 +147,9 @@ void Activity10::onAcceleration(engine::Acceleration* acceleration, engine::Even
     }
 
     const engine::Vec2 at = m_pPobbin->getSpritePosition();
-    const float newX = static_cast<float>(at.x + dx);
-    const float newY = static_cast<float>(at.y + dy);
+    const double s = m_fScaleFactor;
+    const float newX = static_cast<float>(at.x + dx / s);
+    const float newY = static_cast<float>(at.y + dy / s);
     // Strict bounds: his centre never reaches the rectangle's edges. A sample
     // that is not a number fails both tests and moves nothing.
     if (m_fMinY < newY && newY < m_fMaxY) {
@@ -178,11 +183,6 @@ void Activity10::startTurn(bool forward, const char* logLine) {
         m_pPobbinTurn->reverse(1, ONLY_ANIMATION, resume);
     }
     engine::log("%s", logLine);
-    if (!m_pPobbinTurn->playingAnimation()) {
-        // Without the turn's frames the play is ignored and its call-back
-        // never comes: he turns at once instead of staying hidden for good.
-        resumePobbinAnimation();
-    }
 }
 
 void Activity10::resumePobbinAnimation() {
@@ -213,6 +213,8 @@ void Activity10::updateTimer(float /*dt*/) {
             AudioPlayer::playSound(BUZZ_4);
             break;
         case EXIT_AT: {
+            // The exit is his own: a lean must not steer or turn him on the way out.
+            m_bTiltEnabled = false;
             m_pPobbin->stop();
             const float s = m_fScaleFactor;
             const float y = m_pPobbin->getSpritePosition().y;
@@ -228,6 +230,7 @@ void Activity10::updateTimer(float /*dt*/) {
         }
         case 0:
             m_bActivityFinished = true;
+            TiltSensor::letGo(*this);
             break;
         default:
             break;
@@ -241,10 +244,6 @@ void Activity10::startReverseTransiton() {
     m_pPobbinTurn->reverse(
         1, ONLY_ANIMATION,
         engine::CallFunc::create(this, engine::callfunc_selector(&Activity10::movePobbinOutside)));
-    if (!m_pPobbinTurn->playingAnimation()) {
-        // As for a turn: without its frames he leaves at once.
-        movePobbinOutside();
-    }
 }
 
 void Activity10::movePobbinOutside() {
@@ -287,6 +286,15 @@ void Activity10::endActivity() {
     m_pPobbin->getSprite()->setFlippedX(true);
     m_pPobbin->setSpritePosition(
         engine::Vec2(POBBIN_START_X / m_fScaleFactor, POBBIN_START_Y / m_fScaleFactor));
+    TiltSensor::letGo(*this);
+}
+
+void Activity10::resumeActivity() {
+    CActivity::resumeActivity();
+    // Back from the background, whether the game restarts or its lead-in waits.
+    if (!m_bActivityFinished) {
+        TiltSensor::hold(*this);
+    }
 }
 
 const char* Activity10::getClassName() const { return "Activity10"; }

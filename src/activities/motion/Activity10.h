@@ -100,9 +100,11 @@ public:
     [[nodiscard]] bool hasActivityStarted() override;
     // The game starts over with the full 22 seconds and the entry flight.
     void beginActivity() override;
-    // Stops the game and puts Pobbin back where the lead-in left him; the
-    // finished flag stays.
+    // Stops the game and the accelerometer and puts Pobbin back where the
+    // lead-in left him; the finished flag stays.
     void endActivity() override;
+    // The accelerometer samples again, unless the game is over.
+    void resumeActivity() override;
     [[nodiscard]] const char* getClassName() const override;
 
     // The accelerometer's samples, in g.

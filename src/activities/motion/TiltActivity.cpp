@@ -1,5 +1,6 @@
 #include "activities/motion/TiltActivity.h"
 
+#include "activities/motion/TiltSensor.h"
 #include "activity/AudioPlayer.h"
 #include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
@@ -14,6 +15,7 @@
 TiltActivity::TiltActivity(const Game& game) : CActivity(game.clip, game.startTime), m_game(game) {}
 
 TiltActivity::~TiltActivity() {
+    TiltSensor::letGo(*this);
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     for (const TiltLoop::Art& pose : m_game.poses) {
         cache->removeSpriteFramesFromFile(pose.sheet);
@@ -26,7 +28,7 @@ bool TiltActivity::init() {
     buildCharacters(m_pCommonBackground);
     // Enables the device accelerometer and listens with this layer's
     // scene-graph priority.
-    setAccelerometerEnabled(true);
+    TiltSensor::hold(*this);
     return true;
 }
 
@@ -43,6 +45,8 @@ bool TiltActivity::updateActivity(float /*dt*/) {
     switch (TiltLoop::momentOf(m_pVideoPlayer, m_bActivityStarted, m_bSecondLinePlayed)) {
         case TiltLoop::ClipMoment::ENDED:
             m_bActivityFinished = true;
+            // Nothing listens any more: the device stops sampling.
+            TiltSensor::letGo(*this);
             m_pPlayHead->setCurrentActivity(m_game.marker);
             m_pPlayHead->CompactMode();
             return true;
@@ -105,6 +109,15 @@ void TiltActivity::endActivity() {
         character->stop();
     }
     onGameStopped();
+    TiltSensor::letGo(*this);
+}
+
+void TiltActivity::resumeActivity() {
+    CActivity::resumeActivity();
+    // Back from the background, whether the game restarts or its clip waits.
+    if (!m_bActivityFinished) {
+        TiltSensor::hold(*this);
+    }
 }
 
 void TiltActivity::beginActivity() {

@@ -58,10 +58,13 @@ public:
     bool updateActivity(float dt) override;
     [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
-    // Silences everything, lets the screen rotate and stops the characters.
+    // Silences everything, lets the screen rotate, stops the characters and
+    // the accelerometer.
     void endActivity() override;
     // The clip starts over from 0; the game begins again 0.1 s into it.
     void beginActivity() override;
+    // The accelerometer samples again, unless the step is over.
+    void resumeActivity() override;
 
     // Selects pose `k` (0 level, 1 left, 2 right) and plays it for ever;
     // any other number only changes the pose field.

@@ -118,11 +118,6 @@ void Activity16::runHint(float x, float y, float rotation, void (Activity16::*co
 }
 
 void Activity16::playArrow(void (Activity16::*complete)()) {
-    if (m_pArrow->getSpriteSize().width <= 0.0f) {
-        // Without the arrow's frames there is no hint to wait for.
-        (this->*complete)();
-        return;
-    }
     m_pArrow->run(ARROW_LOOPS, 0, engine::CallFunc::create(this, engine::callfunc_selector(complete)));
 }
 

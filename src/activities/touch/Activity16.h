@@ -114,7 +114,7 @@ private:
     // Shows the arrow with its node at `at` (design points), its sprite turned
     // to `rotation`, and plays it twice before `complete`.
     void runHint(float x, float y, float rotation, void (Activity16::*complete)());
-    // The arrow twice, then `complete`; at once when the arrow has no frames.
+    // The arrow twice, then `complete`.
     void playArrow(void (Activity16::*complete)());
     [[nodiscard]] bool isTouchInside(const engine::Touch* touch, float left, float right, float bottom,
                                      float top) const;

@@ -8,6 +8,8 @@
 #include "engine/res/SpriteFrameCache.h"
 #include "playhead/PlayHead.h"
 
+#include <cstdio>
+
 namespace {
 
 // This game's octopus numbers its frames from 1.
@@ -25,6 +27,19 @@ Activity18GamePlay::Activity18GamePlay() : CActivity(CLIP, START_TIME) {
 Activity18GamePlay::~Activity18GamePlay() {
     unschedule(engine::schedule_selector(&Activity18GamePlay::audioTimer));
     unschedule(engine::schedule_selector(&Activity18GamePlay::restartGame));
+    // The sheets init loaded beside the octopus's own, which goes with it.
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (int i = 0; i < OWN_SHEET; ++i) {
+        cache->removeSpriteFramesFromFile(OCTOPUS_SHEETS[i]);
+    }
+    // A sheet that the screen switch purged of frames this game does not use
+    // is no longer known by its file: the octopus's own frames of it go by
+    // name. No other game lives beside this one with these names.
+    for (int n = FIRST_OCTOPUS_FRAME; n < FIRST_OCTOPUS_FRAME + TappingGame::OCTOPUS_FRAMES; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "%s%03d.png", TappingGame::OCTOPUS_PREFIX, n);
+        cache->removeSpriteFrameByName(name);
+    }
 }
 
 bool Activity18GamePlay::init() {

@@ -48,6 +48,7 @@ public:
     [[nodiscard]] int getReminderTicks() const { return m_nReminderTicks; }
 
 protected:
+    // Removes the frames of every octopus sheet it loaded.
     ~Activity18GamePlay() override;
 
 private:

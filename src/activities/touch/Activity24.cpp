@@ -234,11 +234,6 @@ void Activity24::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
     m_pFeatherGrimble->run(
         ONCE, FIRST_FRAME,
         engine::CallFunc::create(this, engine::callfunc_selector(&Activity24::playTentacleAnimation)));
-    if (!m_pFeatherGrimble->playingAnimation()) {
-        // Without its frames the attachment cannot report its end; the
-        // tentacle must still wriggle or the game would wait for ever.
-        playTentacleAnimation();
-    }
 }
 
 void Activity24::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {

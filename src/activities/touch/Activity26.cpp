@@ -272,9 +272,6 @@ void Activity26::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
 
 void Activity26::runOnceThen(CCZAnimation* animation, int index, void (Activity26::*next)()) {
     animation->run(ONCE, index, engine::CallFunc::create(this, engine::callfunc_selector(next)));
-    if (!animation->playingAnimation()) {
-        (this->*next)();
-    }
 }
 
 void Activity26::onAnimationComplete() {

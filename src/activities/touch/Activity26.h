@@ -115,8 +115,8 @@ private:
     void startMusicAndReminders();
     void runStandingForever();
     [[nodiscard]] bool isPlaying() const;
-    // `animation` played `index` once and then `next`; `next` at once when it
-    // could not play (no frames), so the game never waits on missing art.
+    // `animation` played `index` once and then `next` (on the next frame when
+    // the art is missing).
     void runOnceThen(CCZAnimation* animation, int index, void (Activity26::*next)());
 
     CCZAnimation* m_pWenna = nullptr;

@@ -166,19 +166,12 @@ void Activity7::moveGrimbleAndFlom() {
     m_bJustHit = false;
     ++m_nStepCount;
     m_pGrimble->run(ONCE, m_nDirection, nullptr);
-    runFlomThenMoveComplete(m_nDirection, static_cast<float>(WALK_FRAMES) * FRAME_SECONDS);
+    runFlomThenMoveComplete(m_nDirection);
 }
 
-void Activity7::runFlomThenMoveComplete(int animation, float seconds) {
+void Activity7::runFlomThenMoveComplete(int animation) {
     m_pFlom->run(ONCE, animation,
                  engine::CallFunc::create(this, engine::callfunc_selector(&Activity7::moveComplete)));
-    if (!m_pFlom->playingAnimation()) {
-        // His frames are missing and the play was refused: the walking cycle
-        // hangs on his call-back, so it comes after the same time regardless.
-        m_pFlom->run(engine::Sequence::create(
-            {engine::DelayTime::create(seconds),
-             engine::CallFunc::create(this, engine::callfunc_selector(&Activity7::moveComplete))}));
-    }
 }
 
 void Activity7::moveComplete() {
@@ -229,7 +222,7 @@ void Activity7::scoreHit() {
     AudioPlayer::playSound(sputter);
 
     m_pGrimble->run(ONCE, HIT_ANIMATION, nullptr);
-    runFlomThenMoveComplete(HIT_ANIMATION, static_cast<float>(HIT_FRAMES) * FRAME_SECONDS);
+    runFlomThenMoveComplete(HIT_ANIMATION);
 
     char line[64];
     std::snprintf(line, sizeof line, HIT_LINE_FORMAT, m_nHitCount + 4);

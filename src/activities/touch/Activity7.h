@@ -177,7 +177,7 @@ private:
     void playFinalAudio(float dt);
     void scoreHit();
     // Flom's animation once, then moveComplete: the beat of the cycle.
-    void runFlomThenMoveComplete(int animation, float seconds);
+    void runFlomThenMoveComplete(int animation);
     // The start of play, shared by the first start and the restart: music,
     // scene, first line, first step.
     void startGame();

@@ -280,6 +280,7 @@ void Activity1_2::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
         m_fSeconds = 0.0f;
         AudioPlayer::stopSound(m_nVoiceSoundId);
         AudioPlayer::stopSound(m_nMusicSoundId);
+        AudioPlayer::stopSound(m_nOceanSoundId);
         m_nVoiceSoundId = AudioPlayer::playSound(WIN_SOUND);
         m_bWon = true;
     } else if (m_fLensOpacity >= 255.0f) {
@@ -310,7 +311,7 @@ void Activity1_2::updateAudioTimerForSecondActivity(float /*dt*/) {
         m_nVoiceSoundId = AudioPlayer::playSound(VOICE_LINE);
     }
     if (m_fSeconds == OCEAN_LOOP_SECOND) {
-        m_nMusicSoundId = AudioPlayer::playSound(OCEAN_LOOP, true);
+        m_nOceanSoundId = AudioPlayer::playSound(OCEAN_LOOP, true);
     }
 }
 
@@ -321,6 +322,7 @@ void Activity1_2::endActivity() {
     // ends at the first update after the return.
     m_bActivityPaused = true;
     AudioPlayer::releaseSounds();
+    m_nOceanSoundId = -1;
     // The restore goes back before the prompt or the passive show: both
     // replay, the answer asked for again.
     forgetPrompt(true);

@@ -153,6 +153,8 @@ private:
     float m_fSeconds = -1.0f;
     int m_nVoiceSoundId = -1;
     int m_nMusicSoundId = -1;
+    // The ocean loop joins the intro music, which plays on: the win stops both.
+    int m_nOceanSoundId = -1;
     int m_nLeverSoundId = -1;
     bool m_bWon = false;
     // Retained here (the pulse also by the glow while it runs), released by

@@ -142,6 +142,9 @@ bool Activity3::updateActivity(float /*dt*/) {
                     m_pTongueGlow->setVisible(true);
                 }
                 m_bReleased = false;
+                // A lift beside the tongue springs back without a grab that
+                // silenced the last loop: one loop at a time.
+                stopGlowSound();
                 m_nGlowSoundId = AudioPlayer::playSound(GLOW_LOOP_SHORT, true);
             } else {
                 m_pTongue->moveToPreviousFrame();
@@ -304,5 +307,6 @@ void Activity3::beginActivity() {
     if (m_pTongueGlow != nullptr) {
         m_pTongueGlow->setVisible(true);
     }
+    stopGlowSound();
     m_nGlowSoundId = AudioPlayer::playSound(GLOW_LOOP, true);
 }

@@ -20,9 +20,8 @@ Activity5_2::Activity5_2() : CActivity(CLIP, 0.0f) {
 
 Activity5_2::~Activity5_2() {
     // A step deleted mid-recording (the child went home) must not leave the
-    // host recording until its own limit. A turn has started and not yet
-    // finished only while the host records.
-    if (m_nRecordTurns > 0 && !m_bActivityFinished) {
+    // host recording until its own limit.
+    if (m_bRecording) {
         stopAudioRecording();
     }
     unschedule(engine::schedule_selector(&Activity5_2::updateAudioTimer));
@@ -66,12 +65,14 @@ void Activity5_2::updateAudioTimer(float /*dt*/) {
     m_pListener->setVisible(true);
     m_pListener->runAnim(false, true, RECORDING_SECONDS);
     startAudioRecording();
+    m_bRecording = true;
     schedule(engine::schedule_selector(&Activity5_2::updateRecorderTimer), RECORDING_SECONDS);
     unschedule(engine::schedule_selector(&Activity5_2::updateAudioTimer));
 }
 
 void Activity5_2::updateRecorderTimer(float /*dt*/) {
     stopAudioRecording();
+    m_bRecording = false;
     m_bActivityFinished = true;
     unschedule(engine::schedule_selector(&Activity5_2::updateRecorderTimer));
 }
@@ -96,7 +97,11 @@ void Activity5_2::endActivity() {
     m_pPlayHead->HiddenMode();
     m_pListener->stopAllInternalActions();
     m_nRecordTurns = 0;
-    stopAudioRecording();
+    // Only a recording under way is stopped; the host is not asked otherwise.
+    if (m_bRecording) {
+        stopAudioRecording();
+        m_bRecording = false;
+    }
     unschedule(engine::schedule_selector(&Activity5_2::updateAudioTimer));
     unschedule(engine::schedule_selector(&Activity5_2::updateRecorderTimer));
 }

@@ -33,7 +33,7 @@ public:
     // Back from the background after the clip had ended: the clip plays again
     // from 0 s, and the voice line and the recording follow its end anew.
     void beginActivity() override;
-    // Stops the recording at once and forgets the turn under way.
+    // Stops a recording under way at once and forgets the turn.
     void endActivity() override;
     [[nodiscard]] const char* getClassName() const override;
 
@@ -54,4 +54,6 @@ private:
     // Recordings started since the step began or was last interrupted.
     int m_nRecordTurns = 0;
     int m_nVoiceSoundId = -1;
+    // The host records: from the start of a turn to its stop.
+    bool m_bRecording = false;
 };

@@ -152,7 +152,7 @@ TEST_P(Activity1_2EntryTest, TheGameIsWonByTurningTheHandleDownAndHandsOverToFlo
         ASSERT_NE(sprite, nullptr);
         EXPECT_TRUE(sprite->isVisible());
     }
-    EXPECT_EQ(sounding(), (std::set<std::string>{Activity1_2::INTRO_MUSIC, Activity1_2::VOICE_LINE}));
+    EXPECT_EQ(sounding(), (std::multiset<std::string>{Activity1_2::INTRO_MUSIC, Activity1_2::VOICE_LINE}));
 
     // 90 degrees over 255 + 86.6 + 40 design points (an 80-point glow):
     // the full turn takes about 254 design points of drag.
@@ -180,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(Entries, Activity1_2EntryTest,
                                            EntryCase{"ByThumbnailOne", 1, true, 0},
                                            EntryCase{"ByThumbnailTwo", 2, false, 99000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Activity1_2Test, AWinAfterTheOceanLoopStartedSilencesBothTheLoopAndTheIntroMusic) {
+    reachGameByThumbnail();
+    // The ocean loop joins the intro music 6 s in; the music runs on.
+    harness_->runFor(6.5);
+    ASSERT_EQ(sounding().count(Activity1_2::OCEAN_LOOP), 1U);
+    ASSERT_EQ(sounding().count(Activity1_2::INTRO_MUSIC), 1U);
+    turnBy(70.0f);
+    ASSERT_TRUE(spyglass()->isWon());
+    EXPECT_EQ(sounding().count(Activity1_2::OCEAN_LOOP), 0U);
+    EXPECT_EQ(sounding().count(Activity1_2::INTRO_MUSIC), 0U) << "no music under the win line";
+    EXPECT_EQ(sounding().count(Activity1_2::WIN_SOUND), 1U);
+}
 
 // --- the turn, move by move --------------------------------------------------------
 

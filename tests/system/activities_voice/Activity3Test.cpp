@@ -189,6 +189,19 @@ TEST_F(Activity3Test, LettingGoEarlySpringsTheTongueBackEveryFifthUpdate) {
     EXPECT_EQ(sounding().count(Activity3::GLOW_LOOP_SHORT), 0U);
 }
 
+TEST_F(Activity3Test, TapsBesideTheTongueNeverLayerTheGlowLoop) {
+    reachGameByThumbnail();
+    for (int tap = 0; tap < 3; ++tap) {
+        harness_->tap(offTongue().x, offTongue().y);
+        // Each lift springs the (unpulled) tongue back: five updates.
+        harness_->stepFrames(6);
+        EXPECT_EQ(sounding().count(Activity3::GLOW_LOOP_SHORT), 1U) << "after tap " << tap + 1;
+    }
+    // A grab silences the one loop there is.
+    pullSteps(1);
+    EXPECT_EQ(sounding().count(Activity3::GLOW_LOOP_SHORT), 0U);
+}
+
 TEST_F(Activity3Test, DraggingUpStepsBackAndADragFromOutsideStartsWhereItEnters) {
     reachGameByThumbnail();
     engine::Vec2 at = pullSteps(5);

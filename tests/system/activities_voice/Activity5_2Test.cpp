@@ -103,10 +103,31 @@ TEST_F(Activity5_2Test, ABackgroundDuringTheClipReturnsToTheClipWithoutRecording
     ASSERT_NE(currentAs<Activity5_2>(), nullptr);
     EXPECT_LT(position(), 1000) << "a step with start time 0 goes back to the clip's start";
     EXPECT_EQ(recorder().startRequests(), 0);
+    EXPECT_EQ(recorder().stopRequests(), 0) << "nothing was recording";
     // The child resumes from the playhead; the rest goes as before.
     current()->resumeVideo();
     runToRecording();
     EXPECT_EQ(recorder().startRequests(), 1);
+}
+
+TEST_F(Activity5_2Test, ABackgroundBeforeTheRecordingStartsAsksNoStop) {
+    startByFlow(kFlowRecording);
+    // Between the voice line and the recording.
+    ASSERT_TRUE(runUntilStarted(kRecordingClipSeconds + 1.0));
+    harness_->runFor(1.0);
+    ASSERT_EQ(recorder().startRequests(), 0);
+    harness_->background();
+    EXPECT_EQ(recorder().stopRequests(), 0);
+    harness_->runFor(1.0);
+    harness_->foreground();
+    harness_->runFor(ActivityController::RESUME_DELAY + 0.2);
+    EXPECT_EQ(recorder().stopRequests(), 0);
+    // The recording made after the return is stopped as usual.
+    ASSERT_TRUE(runUntilPlaying());
+    runToRecording();
+    CActivity* step = current();
+    ASSERT_TRUE(runUntilGone(step, Activity5_2::RECORDING_SECONDS + 1.0));
+    EXPECT_EQ(recorder().stopRequests(), 1);
 }
 
 TEST_F(Activity5_2Test, AStepLeftDuringTheRecordingDoesNotLeaveTheHostRecording) {

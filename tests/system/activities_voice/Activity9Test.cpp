@@ -353,16 +353,15 @@ TEST_F(Activity9Test, LeavingMidGameLeavesNothingPlaying) {
 struct MissingCase {
     const char* name;
     std::vector<std::string> files;
-    // Without the catch's frames Pobbin never finishes catching: the game
-    // waits, it does not crash.
-    bool winnable;
 };
 
 void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 
 class Activity9MissingArtTest : public Activity9Test, public ::testing::WithParamInterface<MissingCase> {};
 
-TEST_P(Activity9MissingArtTest, MissingArtOrSoundsDoNotCrashTheGame) {
+// Without Pobbin's sheets the catches and the songs show nothing, but each
+// still ends: the game is won as with its art.
+TEST_P(Activity9MissingArtTest, MissingArtOrSoundsLeaveTheGameWinnable) {
     const MissingCase& c = GetParam();
     for (const std::string& file : c.files) {
         removeFile(file);
@@ -373,24 +372,16 @@ TEST_P(Activity9MissingArtTest, MissingArtOrSoundsDoNotCrashTheGame) {
     sprinkle(kCentreX, kCentreY);
     harness_->runFor(4.0);
     sprinkle(kCentreX, kCentreY);
-    if (c.winnable) {
-        ASSERT_TRUE(runUntilGone(activity, 5.0));
-    } else {
-        harness_->runFor(5.0);
-        ASSERT_EQ(game(), activity);
-        EXPECT_EQ(activity->getStage(), Activity9::STAGE_CATCHING_FIRST);
-    }
+    ASSERT_TRUE(runUntilGone(activity, 5.0));
 }
 
 const MissingCase kMissingCases[] = {
-    {"Pictures", {Activity9::BACKGROUND, Activity9::MOUTHLESS}, true},
-    {"Dust", {Activity9::PARTICLES}, true},
-    {"Sounds",
-     {Activity9::MUSIC_LOOP, Activity9::LAUGH, Activity9::COCONUT_SONG, Activity9::DUST_LOOP},
-     true},
+    {"Pictures", {Activity9::BACKGROUND, Activity9::MOUTHLESS}},
+    {"Dust", {Activity9::PARTICLES}},
+    {"Sounds", {Activity9::MUSIC_LOOP, Activity9::LAUGH, Activity9::COCONUT_SONG, Activity9::DUST_LOOP}},
     {"Sheets",
-     {Activity9::STAND_SHEET, Activity9::PIXIEDUST_SHEET, Activity9::COCONUTS_SHEET, Activity9::TICKLE_SHEET},
-     false},
+     {Activity9::STAND_SHEET, Activity9::PIXIEDUST_SHEET, Activity9::COCONUTS_SHEET,
+      Activity9::TICKLE_SHEET}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Missing, Activity9MissingArtTest, ::testing::ValuesIn(kMissingCases),

@@ -176,8 +176,8 @@ protected:
         }
         return count;
     }
-    // The files sounding now, by name.
-    [[nodiscard]] std::set<std::string> sounding() const {
+    // The files sounding now, by name; a file sounding twice counts twice.
+    [[nodiscard]] std::multiset<std::string> sounding() const {
         const std::vector<std::string> live = liveSounds();
         return {live.begin(), live.end()};
     }

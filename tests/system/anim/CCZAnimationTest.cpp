@@ -396,7 +396,7 @@ TEST_F(CCZAnimationTest, AMissingFrameIsLeftOutWithOneLogLine) {
     EXPECT_TRUE(shows(object, "jump_1.png"));
 }
 
-TEST_F(CCZAnimationTest, AnObjectWithoutFramesShowsNothingAndIgnoresPlayAndStepping) {
+TEST_F(CCZAnimationTest, AnObjectWithoutFramesShowsNothingAndIgnoresPlaysForEverAndStepping) {
     auto* object = new CCZAnimation(parent_, "absent.plist", Vec2(5, 5), "ghost_", 3, 1, 1, 0.1f);
     // The sprite is there for the caller's own settings, but shows no frame.
     engine::Sprite* sprite = object->getSprite();
@@ -407,15 +407,14 @@ TEST_F(CCZAnimationTest, AnObjectWithoutFramesShowsNothingAndIgnoresPlayAndStepp
     sprite->setLocalZOrder(3);
     sprite->setScale(0.5f);
 
-    object->run(1, 0, recorder());
     object->run(-1, 0, recorder());
     object->reverse(-1, 0, recorder());
-    object->runWithDelay(1, 0, recorder(), 0.1f);
-    object->runWithAction(0, 0, engine::MoveBy::create(0.1f, Vec2(1, 1)), recorder());
-    object->runAll(recorder());
+    object->runWithDelay(-1, 0, recorder(), 0.1f);
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
     EXPECT_FALSE(object->playingAnimation());
     EXPECT_FALSE(sprite->isVisible());
+    frames(30);
+    EXPECT_TRUE(calls_.empty()) << "a play for ever never calls back";
 
     object->moveToNextFrame();
     object->moveToPreviousFrame();
@@ -436,6 +435,76 @@ TEST_F(CCZAnimationTest, AnObjectWithoutFramesShowsNothingAndIgnoresPlayAndStepp
     frames(30);
     EXPECT_EQ(calls_.size(), 1u);
     EXPECT_EQ(object->getSpritePosition(), Vec2(9, 5));
+}
+
+// An owner that waits for a counted play must not wait for ever because the
+// art is missing, nor be called back from inside its own call.
+TEST_F(CCZAnimationTest, ACountedPlayWithoutFramesCallsBackOnALaterFrameNeverDuringTheCall) {
+    struct Case {
+        const char* name;
+        std::function<void(CCZAnimation*, engine::CallFunc*)> play;
+        // Frames from the call to the call-back.
+        double frames;
+    };
+    const std::vector<Case> cases = {
+        {"run", [](CCZAnimation* o, engine::CallFunc* cb) { o->run(2, 1, cb); }, 1.0},
+        {"reverse", [](CCZAnimation* o, engine::CallFunc* cb) { o->reverse(1, 1, cb); }, 1.0},
+        {"runWithDelay", [](CCZAnimation* o, engine::CallFunc* cb) { o->runWithDelay(1, 1, cb, 0.5f); },
+         30.0},
+        {"runWithAction",
+         [](CCZAnimation* o, engine::CallFunc* cb) {
+             o->runWithAction(0, 1, engine::MoveBy::create(0.5f, Vec2(6, 0)), cb);
+         },
+         30.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls_.clear();
+        // Animation 0 has frames, animation 1 lost all of them.
+        auto* object = makeHero();
+        object->addAnimation("ghost_", 5, 1, 0.1f, 1);
+        object->run(1, 0, nullptr);
+        frames(70);
+        const unsigned long start = frameNo();
+        bool playingInCallback = true;
+        c.play(object, recorder([&] { playingInCallback = object->playingAnimation(); }));
+        EXPECT_TRUE(calls_.empty()) << "not from inside the call";
+        EXPECT_TRUE(object->playingAnimation());
+        EXPECT_EQ(object->getCurrentAnimNo(), 1);
+        EXPECT_TRUE(shows(object, "hero_10.png")) << "the frame shown stays";
+        frames(40);
+        ASSERT_EQ(calls_.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(calls_[0] - start), c.frames, 1.0);
+        EXPECT_FALSE(playingInCallback);
+        EXPECT_FALSE(object->playingAnimation());
+        object->removeFromParentAndCleanup(true);
+    }
+
+    // runAll over animations without a single frame.
+    calls_.clear();
+    auto* empty = new CCZAnimation(parent_, "absent.plist", Vec2(), "ghost_", 3, 1, 1, 0.1f);
+    empty->runAll(recorder());
+    EXPECT_TRUE(calls_.empty());
+    frames(3);
+    EXPECT_EQ(calls_.size(), 1u);
+}
+
+TEST_F(CCZAnimationTest, ACallBackThatPlaysTheFramelessAnimationAgainWaitsForTheNextFrame) {
+    auto* object = new CCZAnimation(parent_, "absent.plist", Vec2(), "ghost_", 3, 1, 1, 0.1f);
+    std::function<void()> again;
+    again = [&] {
+        calls_.push_back(frameNo());
+        if (calls_.size() < 3) {
+            object->run(1, 0, engine::CallFunc::create(again));
+        }
+    };
+    object->run(1, 0, engine::CallFunc::create(again));
+    frames(1);
+    EXPECT_EQ(calls_.size(), 1u) << "the replay does not run inside the call-back";
+    frames(5);
+    ASSERT_EQ(calls_.size(), 3u);
+    EXPECT_EQ(calls_[1], calls_[0] + 1);
+    EXPECT_EQ(calls_[2], calls_[1] + 1);
 }
 
 // Animation 0 lost all its frames, a later one did not: that one plays.

@@ -64,6 +64,8 @@ TEST_F(CoinActivityLifetimeTest, NothingOfACountGameRunsOnceItIsGone) {
         SCOPED_TRACE(allCounted ? "in the end sequence" : "during the drop-in");
         openGame("Activity13");
         if (allCounted) {
+            // Landed: during the drop-in a tap counts the coin drawn there.
+            ASSERT_TRUE(runUntil([&] { return countGame()->areCoinsLanded(); }, 2.0));
             for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
                 tap(countPlace(coin));
             }
@@ -94,18 +96,19 @@ TEST_F(CoinActivityLifetimeTest, WithoutItsArtACollectGameShowsNoCoinsAndEndsAft
         << "no coin can be collected, none holds the game up";
 }
 
-TEST_F(CoinActivityLifetimeTest, WithoutItsArtACountGameTakesTapsWithoutCounting) {
-    startHarness(barePack());
-    openGame("Activity27");
-    for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
-        tap(countPlace(coin));
+TEST_F(CoinActivityLifetimeTest, WithoutItsArtACountGameEndsOneSecondAfterItStarts) {
+    for (const char* name : {"Activity13", "Activity27"}) {
+        SCOPED_TRACE(name);
+        startHarness(barePack());
+        open(name, true);
+        ASSERT_TRUE(runUntil([&] { return activity_->hasActivityStarted(); }, kClipTail + 2.0));
+        const double started = harness_->time();
+        tap(countPlace(0));
+        EXPECT_EQ(CoinCountActivity::countPosition, 0) << "no coin to count";
+        ASSERT_TRUE(runUntil([&] { return movedOn(); }, 2.0))
+            << "coins that cannot be counted hold nothing up";
+        EXPECT_NEAR(harness_->time() - started, 1.0, 0.05);
     }
-    EXPECT_EQ(CoinCountActivity::countPosition, 0);
-    runFor(30.0);
-    EXPECT_TRUE(countGame()->isIdleSoundPlayed()) << "the prompt was asked for; it is missing";
-    EXPECT_FALSE(movedOn());
-    jumpAway();
-    runFor(2.0);
 }
 
 }  // namespace

@@ -268,6 +268,50 @@ TEST_F(CoinCollectActivityTest, AReturnFromTheBackgroundStartsTheGameAgain) {
     }
 }
 
+TEST_F(CoinCollectActivityTest, NoReminderPlaysBehindThePauseCover) {
+    openGame("Activity4");
+    // The first reminder is due 14 s after the start: leave 12 s in, so that
+    // it would fall inside the cover.
+    runFor(12.0);
+    ASSERT_EQ(timesPlayed(CoinGenericActivity::REMINDER_SOUND), 0);
+    harness_->background();
+    harness_->stepFrames(2);
+    harness_->foreground();
+    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    const double uncovered = harness_->time();
+    EXPECT_EQ(timesPlayed(CoinGenericActivity::REMINDER_SOUND), 0)
+        << "nothing of the game sounds under the cover";
+    runFor(15.0);
+    const std::vector<double> reminders = startsOf(CoinGenericActivity::REMINDER_SOUND);
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_NEAR(reminders[0] - uncovered, 14.0, 0.1) << "the restarted game's own reminder";
+}
+
+TEST_F(CoinCollectActivityTest, AGameWonJustBeforeTheBackgroundEndsOnceTheCoverIsGone) {
+    // Members that restart quietly and members that repeat their voice line.
+    for (const char* name : {"Activity4", "Activity20"}) {
+        SCOPED_TRACE(name);
+        openGame(name);
+        dragThrough(coinPlaces());
+        ASSERT_EQ(collected(), static_cast<int>(coins().size()));
+        // Inside the completion second.
+        ASSERT_FALSE(movedOn());
+        const int voices = timesPlayed(layout().voiceLine);
+        harness_->background();
+        harness_->stepFrames(2);
+        harness_->foreground();
+        ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+        EXPECT_FALSE(movedOn()) << "not under the cover";
+        // The controller holds the activity's update for its settle frames.
+        ASSERT_TRUE(runUntil([&] { return movedOn(); }, (ActivityController::SETTLE_FRAMES + 3) / 60.0))
+            << "the first update after the cover";
+        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(layout().nextFlow));
+        EXPECT_EQ(playHead()->getCurrentIndex(), layout().marker);
+        EXPECT_EQ(timesPlayed(layout().voiceLine), voices) << "a won game is not started again";
+        startHarness(fullPack());
+    }
+}
+
 TEST_F(CoinCollectActivityTest, ABackgroundDuringTheLeadInKeepsItsPositionAndTheGameFollows) {
     open("Activity11", false);
     // Past the start time: this member does not cap the restore position.

@@ -124,14 +124,75 @@ TEST_F(CountingActivityTest, TheNumbersFollowTheOrderOfTapping) {
     EXPECT_TRUE(countGame()->getNumberAnimation(0)->isLastFrame());
 }
 
-TEST_F(CountingActivityTest, ATapWhileTheCoinsDropCountsTheCoinAtItsPlace) {
+TEST_F(CountingActivityTest, ATapWhileTheCoinsDropCountsTheCoinDrawnUnderTheFinger) {
     openGame("Activity27");
     runFor(0.3);
     ASSERT_FALSE(countGame()->areCoinsLanded());
     ASSERT_GT(std::abs(countGame()->getCoinBatchNode()->getPositionY()), 10.0f) << "still dropping";
-    tap(countPlace(2));
+    // A falling coin of the lower row is drawn near the landing place of the
+    // upper row's coin above it.
+    const CoinCount* lower = countGame()->getCoins()[4];
+    const engine::Vec2 drawn = onScreen(lower->coinSprite);
+    ASSERT_LT(std::abs(drawn.y - countPlace(0).y), 20.0f);
+    tap(drawn);
     EXPECT_EQ(counted(), 1);
-    EXPECT_TRUE(countGame()->getCoins()[2]->counted);
+    EXPECT_TRUE(lower->counted) << "the coin the child sees is counted";
+    EXPECT_FALSE(countGame()->getCoins()[0]->counted);
+}
+
+TEST_F(CountingActivityTest, AResetDuringTheSlideOutPutsTheCoinsBackWhereTheyAreTapped) {
+    openGame("Activity13");
+    waitForLanding();
+    for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+        tap(countPlace(coin));
+    }
+    // 7 s after the last count the coins slide out for 0.4 s.
+    runFor(7.2);
+    ASSERT_LT(countGame()->getCoinBatchNode()->getPositionY(), -10.0f) << "half way out";
+    countGame()->resetCoins();
+    countGame()->startCoinAnimation();
+    harness_->stepFrames(2);
+    EXPECT_EQ(countGame()->getCoinBatchNode()->getPosition(), engine::Vec2(0.0f, 0.0f));
+    for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+        EXPECT_EQ(onScreen(countGame()->getCoins()[static_cast<std::size_t>(coin)]->coinSprite),
+                  countPlace(coin))
+            << "coin " << coin << " is drawn where it is tapped";
+    }
+    tap(countPlace(3));
+    EXPECT_EQ(counted(), 1);
+}
+
+TEST_F(CountingActivityTest, ACountWonBeforeTheBackgroundEndsOnceTheCoverIsGone) {
+    struct Case {
+        const char* name;
+        // Seconds from the last tap to the background: before the closing
+        // line, and after it.
+        double leaveAfter;
+        int closingLines;
+    };
+    for (const Case c : {Case{"Activity13", 0.5, 0}, Case{"Activity27", 3.0, 1}}) {
+        SCOPED_TRACE(std::string(c.name) + " left " + std::to_string(c.leaveAfter) + " s after the count");
+        openGame(c.name);
+        waitForLanding();
+        for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+            tap(countPlace(coin));
+        }
+        runFor(c.leaveAfter);
+        ASSERT_EQ(timesPlayed(CoinCountActivity::END_SOUND), c.closingLines);
+        harness_->background();
+        harness_->stepFrames(2);
+        harness_->foreground();
+        ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+        EXPECT_EQ(timesPlayed(CoinCountActivity::END_SOUND), c.closingLines) << "not behind the cover";
+        EXPECT_EQ(timesPlayed("KRV-BXLW-18-Count-1.m4a"), 1) << "the count does not start again";
+        EXPECT_EQ(timesPlayed(CountingActivity::VOICE_LINE), 1);
+        // The controller holds the activity's update for its settle frames.
+        ASSERT_TRUE(runUntil([&] { return movedOn(); }, (ActivityController::SETTLE_FRAMES + 3) / 60.0))
+            << "the first update after the cover";
+        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(layout().nextFlow));
+        EXPECT_EQ(timesPlayed(CoinCountActivity::END_SOUND), c.closingLines);
+        startHarness(fullPack());
+    }
 }
 
 TEST_F(CountingActivityTest, TheIdlePromptComesOnceAt25SecondsOr21AfterACount) {

@@ -3,6 +3,7 @@
 // the turns, the two ways out, the restore rules, and input or art that is
 // not what the game expects.
 
+#include "engine/event/Accelerometer.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "tests/system/motion_buzz/BuzzTestSupport.h"
@@ -230,10 +231,10 @@ TEST_P(Activity10SampleTest, ASampleMovesByItsGainWithinTheRectangleOnly) {
         case SampleCase::Spot::RIGHT_HALF:
             break;
         case SampleCase::Spot::RIGHT_EDGE:
-            from.x = activity->getMaxX() - 1.75f;
+            from.x = activity->getMaxX() - 1.75f / s;
             break;
         case SampleCase::Spot::TOP_EDGE:
-            from.y = activity->getMaxY() - 1.25f;
+            from.y = activity->getMaxY() - 1.25f / s;
             break;
         case SampleCase::Spot::LEFT_EDGE:
             from.x = activity->getMinX() + 1.0f;
@@ -250,12 +251,13 @@ TEST_P(Activity10SampleTest, ASampleMovesByItsGainWithinTheRectangleOnly) {
 
     const engine::Vec2 to = pobbinAt();
     if (c.movesX) {
-        EXPECT_FLOAT_EQ(to.x, static_cast<float>(from.x + c.x * Activity10::GAIN_X));
+        // The gain gives design points, placed over the scale factor.
+        EXPECT_FLOAT_EQ(to.x, from.x + static_cast<float>(c.x * Activity10::GAIN_X) / s);
     } else {
         EXPECT_EQ(to.x, from.x);
     }
     if (c.movesY) {
-        EXPECT_FLOAT_EQ(to.y, static_cast<float>(from.y + c.y * Activity10::GAIN_Y));
+        EXPECT_FLOAT_EQ(to.y, from.y + static_cast<float>(c.y * Activity10::GAIN_Y) / s);
     } else {
         EXPECT_EQ(to.y, from.y);
     }
@@ -349,6 +351,37 @@ TEST_F(Activity10Test, WithTheOtherLookAtTheExitHeGlidesOutSlowlyAndTheStepStill
     EXPECT_EQ(BuzzFactory::last->requests.back(), "flow 13");
 }
 
+class Activity10ExitTest : public Activity10Test, public ::testing::WithParamInterface<bool> {};
+
+// With the right-hand look he flies to the middle and turns; with the other
+// he glides out. Either way the exit is his own, whatever the child does.
+TEST_P(Activity10ExitTest, NoLeanMovesHimOnceTheExitBegins) {
+    startByThumbnail();
+    runToTilt();
+    Activity10* activity = game();
+    if (GetParam()) {
+        turnLeft();
+        ASSERT_TRUE(harness_->runUntil([] { return !game()->isTurning(); }, 1.0));
+    }
+    ASSERT_TRUE(harness_->runUntil([] { return game()->getCountdown() == Activity10::EXIT_AT; }, 20.0));
+    EXPECT_FALSE(activity->isTiltEnabled());
+    const float y = pobbinAt().y;
+    // 110 frames: past the longer exit (1.6 s), short of the finish at 2 s.
+    for (int frame = 0; frame < 110; ++frame) {
+        // Hard leans each way, and up.
+        harness_->tilt(frame % 2 == 0 ? -0.8 : 0.8, 0.6, -0.5);
+        ASSERT_EQ(pobbinAt().y, y) << "frame " << frame;
+        harness_->stepFrames(1);
+    }
+    EXPECT_EQ(pobbinAt().x, design(Activity10::OUTSIDE_X, 0.0f).x) << "out on the left";
+    EXPECT_EQ(activity->getFacing(), Activity10::FACING_UNFLIPPED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, Activity10ExitTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "LeftHandLook" : "RightHandLook";
+                         });
+
 TEST_F(Activity10Test, ABackgroundDuringTheLeadInGoesBackToItsStartAndTheGameWaitsForItsEnd) {
     startByFlow();
     harness_->runFor(2.0);
@@ -415,6 +448,25 @@ TEST_F(Activity10Test, ABackgroundDuringATurnStopsEverythingAndTheReturnRestarts
     EXPECT_LE(harness_->time() - restart, Activity10::GAME_SECONDS + 2 * kFrame);
     EXPECT_EQ(starts(Activity10::VOICE_LINE).size(), 2u) << "the lines come again in the second run";
     EXPECT_EQ(BuzzFactory::last->requests.back(), "flow 13");
+}
+
+TEST_F(Activity10Test, SamplingStopsWhileTheGameIsAwayAndOnceItEnds) {
+    startByThumbnail();
+    runToTilt();
+    Activity10* activity = game();
+    engine::Accelerometer* sensor = engine::Accelerometer::getInstance();
+    EXPECT_TRUE(sensor->isEnabled());
+    harness_->background();
+    EXPECT_FALSE(sensor->isEnabled());
+    harness_->runFor(1.0);
+    harness_->foreground();
+    ASSERT_TRUE(harness_->runUntil([] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    EXPECT_TRUE(sensor->isEnabled()) << "the restarted game samples again";
+    ASSERT_TRUE(harness_->runUntil([] { return game()->isActivityFinished(); }, 25.0));
+    EXPECT_FALSE(sensor->isEnabled()) << "off when the game finishes";
+    ASSERT_TRUE(runUntilGone(activity, 1.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isPreviousScreenPending(); }, 3.0));
+    EXPECT_FALSE(sensor->isEnabled());
 }
 
 TEST_F(Activity10Test, TouchesAndFingersAnywhereChangeNothing) {

@@ -6,8 +6,10 @@
 #include "activities/motion/TiltLoop.h"
 #include "engine/app/Director.h"
 #include "engine/core/Sprite.h"
+#include "engine/event/Accelerometer.h"
 #include "engine/event/EventAcceleration.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerAcceleration.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "tests/system/motion_tilt/TiltTestSupport.h"
 
@@ -262,6 +264,42 @@ TEST_P(TiltActivityTest, KilledInTheBackgroundTheStepComesBackThroughItsFirstHal
     EXPECT_EQ(starts(m.startLine).size(), 2u);
     ASSERT_TRUE(runUntilGone(step, tilttest::kTiltClipSeconds + 1.0));
     EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(m.nextFlow));
+}
+
+// The device is asked to sample only while a game wants the samples: the
+// engine hands each one on to every listener, not just the game's.
+TEST_P(TiltActivityTest, SamplingStopsWhileTheGameIsAwayAndOnceItEnds) {
+    const Member& m = GetParam();
+    int heard = 0;
+    engine::EventListenerAcceleration* ear =
+        engine::EventListenerAcceleration::create([&](engine::Acceleration*, engine::Event*) { ++heard; });
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(ear, 1);
+    const auto sampled = [&] {
+        const int before = heard;
+        harness_->tilt(0.5, 0.0, -0.8);
+        return heard > before;
+    };
+    startByFlow(m);
+    CActivity* step = current();
+    ASSERT_TRUE(runUntilStarted());
+    EXPECT_TRUE(sampled());
+
+    harness_->background();
+    EXPECT_FALSE(engine::Accelerometer::getInstance()->isEnabled());
+    EXPECT_FALSE(sampled());
+    harness_->runFor(1.0);
+    harness_->foreground();
+    ASSERT_TRUE(harness_->runUntil([step] { return !step->hasActivityStarted(); }, 4.0));
+    ASSERT_TRUE(harness_->runUntil([step] { return step->hasActivityStarted(); }, 2.0));
+    EXPECT_TRUE(sampled()) << "the restarted game samples again";
+
+    ASSERT_TRUE(runUntilGone(step, tilttest::kTiltClipSeconds + 1.0));
+    EXPECT_FALSE(engine::Accelerometer::getInstance()->isEnabled()) << "off when the game finishes";
+    EXPECT_FALSE(sampled());
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isPreviousScreenPending(); }, 2.0));
+    EXPECT_FALSE(engine::Accelerometer::getInstance()->isEnabled()) << "and after it is gone";
+    EXPECT_FALSE(sampled());
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(ear);
 }
 
 TEST_P(TiltActivityTest, TouchesAndWildSamplesChangeNothingButThePoseAndNothingOutlivesTheStep) {

@@ -239,6 +239,7 @@ TEST_P(Activity15RestoreTest, AReturnDuringTheGameRestartsFromTheFirstPropWithAl
     EXPECT_FALSE(game()->isTentacleBusy());
     EXPECT_EQ(glowsShown(), 1);
     EXPECT_TRUE(game()->getGlow(0)->isVisible());
+    EXPECT_EQ(game()->getGlow(0)->getNumberOfRunningActions(), 1u) << "one pulse, not two";
     for (int k = 0; k < Activity15::STEP_COUNT; ++k) {
         expectAt(game()->getItem(k)->getPosition(), kSteps[k].itemX, kSteps[k].itemY, "prop back");
     }
@@ -268,7 +269,9 @@ TEST_P(Activity15RestoreTest, AReturnDuringTheGameRestartsFromTheFirstPropWithAl
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, Activity15RestoreTest,
-                         ::testing::Values(InterruptCase{"WaitingAtTheFourthProp", 3, 0},
+                         // Before the first touch the first prop's pulse still runs.
+                         ::testing::Values(InterruptCase{"BeforeTheFirstTouch", 0, 0},
+                                           InterruptCase{"WaitingAtTheFourthProp", 3, 0},
                                            InterruptCase{"WhileTheArmTakesTheThirdProp", 2, 20},
                                            InterruptCase{"WhileTheArmTakesTheFirstProp", 0, 8}),
                          [](const auto& info) { return std::string(info.param.name); });

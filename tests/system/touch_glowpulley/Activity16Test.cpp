@@ -348,6 +348,23 @@ INSTANTIATE_TEST_SUITE_P(Phases, Activity16RestoreTest, ::testing::Values(false,
     return std::string(info.param ? "PullSideways" : "PullDown");
 });
 
+TEST_F(Activity16Test, AReturnBeforeTheFirstTouchRunsOneRopeGlowAndOneHint) {
+    // The rope glows and the first hint plays until the child touches.
+    openGame();
+    harness_->runFor(1.0);
+    harness_->background();
+    harness_->stepFrames(2);
+    harness_->foreground();
+    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    harness_->stepFrames(1);
+    EXPECT_EQ(game()->getRopeGlow()->getSprite()->getNumberOfRunningActions(), 1u) << "one glow loop";
+    EXPECT_EQ(game()->getArrow()->getSprite()->getNumberOfRunningActions(), 1u) << "one hint";
+    // The hint ends once, after its own 3.1 s.
+    const double restarted = harness_->time();
+    ASSERT_TRUE(runUntil([&] { return !game()->getArrow()->isSpriteVisible(); }, 4.0));
+    EXPECT_NEAR(harness_->time() - restarted, 3.1, 0.1);
+}
+
 // --- bad input -------------------------------------------------------------------
 
 TEST_F(Activity16Test, TouchesBeforeTheGameAndASecondFingerDoNoHarm) {

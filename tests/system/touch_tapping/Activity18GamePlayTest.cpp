@@ -79,4 +79,25 @@ TEST_F(Activity18GamePlayTest, ABackgroundBeforeTheClipShowsFramesStillGivesAGam
     ASSERT_TRUE(runUntilGone(activity, 2.0));
 }
 
+TEST_F(Activity18GamePlayTest, EverySheetItLoadedLeavesTheCacheWithIt) {
+    reachHome();
+    controller()->setScreen(kFlowGamePlay, true, false);
+    Activity18GamePlay* activity = game();
+    ASSERT_NE(activity, nullptr);
+    ASSERT_TRUE(runUntilStarted(3.0));
+    tapOnFrame(Activity18GamePlay::CATCH_WINDOWS[0]);
+    ASSERT_TRUE(runUntilGone(activity, 2.0));
+    ASSERT_TRUE(harness_->runUntil([this] { return wasDeleted("Activity18GamePlay"); }, 5.0));
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : Activity18GamePlay::OCTOPUS_SHEETS) {
+        EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(sheet)) << sheet;
+    }
+    // Frame 1 lies in a sheet whose frame 0 (not this game's) the screen
+    // switch purged; frame 96 in a sheet of its own.
+    for (int frame : {1, 13, 50, 95, 96}) {
+        EXPECT_EQ(cache->findSpriteFrame(tappingtest::octopusFrame(frame)), nullptr) << frame;
+    }
+    EXPECT_EQ(cache->findSpriteFrame("int18_Wenna_idle_Animation_01.png"), nullptr);
+}
+
 }  // namespace

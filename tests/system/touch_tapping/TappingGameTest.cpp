@@ -305,8 +305,9 @@ struct MissingCase {
     const char* name;
     Subject subject;
     std::vector<std::string> files;
-    // Without the octopus's frames every tap misses; without Wenna's a tap
-    // leaves her busy for good. Either way the game waits, it does not crash.
+    // Without the octopus's frames every tap misses: the game waits, it does
+    // not crash. Without Wenna's a tap in the window still wins: her catch
+    // shows nothing but ends.
     bool winnable;
 };
 
@@ -356,8 +357,8 @@ const MissingCase kMissingCases[] = {
     {"SecondPictures", Subject::Second, kPictures, true},
     {"FirstOctopus", Subject::First, octopusSheets(), false},
     {"SecondOctopus", Subject::Second, octopusSheets(), false},
-    {"FirstWenna", Subject::First, kWennaSheets, false},
-    {"SecondWenna", Subject::Second, kWennaSheets, false},
+    {"FirstWenna", Subject::First, kWennaSheets, true},
+    {"SecondWenna", Subject::Second, kWennaSheets, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Missing, TappingMissingTest, ::testing::ValuesIn(kMissingCases),
