@@ -46,24 +46,7 @@ int EpisodeDemo::stepsInEpisode() {
     return count;
 }
 
-void EpisodeDemo::collectMissing(DemoResult& result) {
-    TraceWriter& trace = harness_.trace();
-    for (const TraceRecord& record : trace.records()) {
-        if (record.kind != "missing") {
-            continue;
-        }
-        const TraceValue* name = record.field("file");
-        if (name == nullptr) {
-            name = record.field("frame");
-        }
-        const std::string text = name != nullptr ? name->textOr("?") : "?";
-        if (std::find(result.missing.begin(), result.missing.end(), text) == result.missing.end()) {
-            result.missing.push_back(text);
-        }
-    }
-    // The file keeps every record; memory keeps only what is not yet looked at.
-    trace.clearRecords();
-}
+void EpisodeDemo::collectMissing(DemoResult& result) const { result.missing = harness_.missingResources(); }
 
 DemoResult EpisodeDemo::run(const std::string& tracePath) {
     DemoResult result;
@@ -74,6 +57,52 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
         out_ << result.verdict << "\n";
         return result;
     }
+    bool stopped = true;
+    ScriptedChild::State state = ScriptedChild::State::Playing;
+    std::string problem;
+    int cameHome = 0;
+    for (episode_ = 1; episode_ <= (onlyThumbnail_ != 0 ? 1 : episodes_); ++episode_) {
+        if (!playOnce(result, episode_, stopped, state, problem)) {
+            break;
+        }
+        ++cameHome;
+    }
+    collectMissing(result);
+
+    const std::string home = "home after " + std::string(ScriptedChild::CLOSING_CLASS) +
+                             (episodes_ > 1 ? " " + std::to_string(cameHome) + " of " +
+                                                  std::to_string(episodes_) + " times"
+                                            : std::string());
+    if (!stopped) {
+        result.status = DemoResult::FAILED;
+        result.verdict = "the demo reached its limit of " + formatClock(limitSeconds_) + " of virtual time";
+    } else if (state == ScriptedChild::State::EpisodeOver) {
+        result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
+        result.verdict = result.missing.empty()
+                             ? home + ", nothing missing"
+                             : home + ", but " + std::to_string(result.missing.size()) + " asset(s) missing";
+    } else if (state == ScriptedChild::State::StepOver) {
+        const std::string played = result.steps.empty() ? "?" : result.steps.front().className;
+        result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
+        result.verdict =
+            "thumbnail " + std::to_string(onlyThumbnail_) + " (" + played + ") played to its end" +
+            (result.missing.empty() ? ", nothing missing"
+                                    : ", but " + std::to_string(result.missing.size()) + " asset(s) missing");
+    } else if (state == ScriptedChild::State::NotBuilt) {
+        result.status = DemoResult::NOT_BUILT;
+        result.verdict = problem;
+    } else {
+        result.status = DemoResult::FAILED;
+        result.verdict = episodes_ > 1 ? "episode " + std::to_string(episode_) + ": " + problem : problem;
+    }
+    printSummary(result);
+    out_ << result.verdict << "\n";
+    out_ << "trace: " << tracePath << "\n";
+    return result;
+}
+
+bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, ScriptedChild::State& state,
+                           std::string& problem) {
     ScriptedChild child(harness_, target_);
     if (onlyThumbnail_ != 0) {
         child.playOnlyThumbnail(onlyThumbnail_);
@@ -82,49 +111,35 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
     child.setStepEndedObserver(
         [this](const ScriptedChild::Step& step, std::size_t index) { printProgress(step, index); });
     const double room = std::max(0.0, limitSeconds_ - harness_.time());
-    const bool stopped = harness_.runUntil(
+    stopped = harness_.runUntil(
         [&] {
-            collectMissing(result);
             child.act();
             return !child.isPlaying();
         },
         room);
-    collectMissing(result);
-    result.steps = child.steps();
-
-    if (!stopped) {
-        result.status = DemoResult::FAILED;
-        result.verdict = "the demo reached its limit of " + formatClock(limitSeconds_) + " of virtual time";
-    } else if (child.state() == ScriptedChild::State::EpisodeOver) {
-        result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
-        result.verdict = result.missing.empty()
-                             ? "home after " + std::string(ScriptedChild::CLOSING_CLASS) + ", nothing missing"
-                             : "home after " + std::string(ScriptedChild::CLOSING_CLASS) + ", but " +
-                                   std::to_string(result.missing.size()) + " asset(s) missing";
-    } else if (child.state() == ScriptedChild::State::StepOver) {
-        const std::string played = result.steps.empty() ? "?" : result.steps.front().className;
-        result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
-        result.verdict =
-            "thumbnail " + std::to_string(onlyThumbnail_) + " (" + played + ") played to its end" +
-            (result.missing.empty() ? ", nothing missing"
-                                    : ", but " + std::to_string(result.missing.size()) + " asset(s) missing");
-    } else if (child.state() == ScriptedChild::State::NotBuilt) {
-        result.status = DemoResult::NOT_BUILT;
-        result.verdict = child.problem();
-    } else {
-        result.status = DemoResult::FAILED;
-        result.verdict = child.problem();
+    result.steps.insert(result.steps.end(), child.steps().begin(), child.steps().end());
+    state = child.state();
+    problem = child.problem();
+    if (!stopped || state != ScriptedChild::State::EpisodeOver) {
+        return false;
     }
-    printSummary(result);
-    out_ << result.verdict << "\n";
-    out_ << "trace: " << tracePath << "\n";
-    return result;
+    if (homeObserver_) {
+        // The closing step's activity goes as the home screen comes; what
+        // stays after that is what home keeps.
+        harness_.runFor(HOME_SETTLE_SECONDS);
+        homeObserver_(episode);
+    }
+    return true;
 }
 
 void EpisodeDemo::printProgress(const ScriptedChild::Step& step, std::size_t index) {
-    char counter[32];
-    std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1, onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
-    out_ << padded(counter, 8) << padded(step.className, 20) << padded(step.kind, 13)
+    char counter[48];
+    if (episodes_ > 1) {
+        std::snprintf(counter, sizeof counter, "[%d: %zu/%d]", episode_, index + 1, stepsInEpisode());
+    } else {
+        std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1, onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
+    }
+    out_ << padded(counter, episodes_ > 1 ? 12 : 8) << padded(step.className, 20) << padded(step.kind, 13)
          << padded(playText(step), 16) << "episode time " << formatClock(harness_.time() - launchedAt_)
          << std::endl;
 }
@@ -140,7 +155,8 @@ void EpisodeDemo::printSummary(const DemoResult& result) {
              << padded(step.whatItDid.empty() ? "-" : step.whatItDid, 42)
              << (step.ended < 0.0 ? std::string("-") : formatClock(step.playSeconds())) << "\n";
     }
-    out_ << result.steps.size() << " of " << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode()) << " steps played";
+    out_ << result.steps.size() << " of "
+         << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode() * episodes_) << " steps played";
     if (!result.missing.empty()) {
         // The trace has every one; a few show what kind of gap it is.
         constexpr std::size_t SHOWN = 6;

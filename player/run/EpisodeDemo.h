@@ -3,13 +3,15 @@
 // playing from the splash clip through every step to the home screen at full
 // virtual speed. It prints a progress line as each step ends, then a summary
 // table and where the trace is, and answers how far it got:
-//   0  home again after the closing clip (or, for one thumbnail, the step
-//      after it started), with no missing asset;
+//   0  home again after the closing clip (every time, when it plays the
+//      episode more than once; or, for one thumbnail, the step after it
+//      started), with no missing asset;
 //   1  home with missing assets, or the child got stuck or ran out of time;
 //   3  the flow reached a step that the app does not build yet.
 
 #include "player/child/ScriptedChild.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -34,6 +36,9 @@ struct DemoResult {
 class EpisodeDemo {
 public:
     static constexpr double DEFAULT_LIMIT_SECONDS = 3.0 * 60.0 * 60.0;
+    // How long the demo lets the home screen settle before it reports an
+    // episode home.
+    static constexpr double HOME_SETTLE_SECONDS = 1.0;
 
     EpisodeDemo(RunHarness& harness, RunTarget& target, std::ostream& out);
     void setLimit(double seconds) { limitSeconds_ = seconds; }
@@ -44,6 +49,12 @@ public:
     void setOnlyThumbnail(int thumbnail) { onlyThumbnail_ = thumbnail; }
     // The child lets every voice prompt pass unanswered.
     void setSilent(bool silent) { silent_ = silent; }
+    // The whole episode `count` times in one process, each from the home
+    // screen the last one came back to (for leaks and caches).
+    void setEpisodes(int count) { episodes_ = count < 1 ? 1 : count; }
+    // Told each time an episode has come home (1 for the first), once the
+    // home screen is all that runs, before the next one begins.
+    void setHomeObserver(std::function<void(int episode)> observer) { homeObserver_ = std::move(observer); }
 
     // Launches, plays and prints; `tracePath` is only named in the output.
     [[nodiscard]] DemoResult run(const std::string& tracePath);
@@ -54,7 +65,11 @@ public:
 private:
     void printProgress(const ScriptedChild::Step& step, std::size_t index);
     void printSummary(const DemoResult& result);
-    void collectMissing(DemoResult& result);
+    void collectMissing(DemoResult& result) const;
+    // Plays one episode from the screen that shows; answers whether it
+    // came home (false: the child stopped or the limit was reached).
+    bool playOnce(DemoResult& result, int episode, bool& stopped, ScriptedChild::State& state,
+                  std::string& problem);
 
     RunHarness& harness_;
     RunTarget& target_;
@@ -63,4 +78,7 @@ private:
     double launchedAt_ = 0.0;
     int onlyThumbnail_ = 0;
     bool silent_ = false;
+    int episodes_ = 1;
+    int episode_ = 1;
+    std::function<void(int)> homeObserver_;
 };
