@@ -2,6 +2,8 @@
 
 #include "controller/EpisodeTable.h"
 #include "hosts/sim/RunHarness.h"
+#include "hosts/sim/SimSettings.h"
+#include "player/run/CacheCensus.h"
 #include "player/run/RunTarget.h"
 #include "player/run/ScriptRunner.h"
 
@@ -77,10 +79,15 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
         result.status = DemoResult::FAILED;
         result.verdict = "the demo reached its limit of " + formatClock(limitSeconds_) + " of virtual time";
     } else if (state == ScriptedChild::State::EpisodeOver) {
-        result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
+        result.status =
+            result.missing.empty() && result.cacheLeaks == 0 ? DemoResult::HOME : DemoResult::FAILED;
         result.verdict = result.missing.empty()
                              ? home + ", nothing missing"
                              : home + ", but " + std::to_string(result.missing.size()) + " asset(s) missing";
+        if (result.cacheLeaks > 0) {
+            result.verdict += "; the texture cache kept up to " + std::to_string(result.cacheLeaks) +
+                              " picture(s) of the steps that something still holds after a return home";
+        }
     } else if (state == ScriptedChild::State::StepOver) {
         const std::string played = result.steps.empty() ? "?" : result.steps.front().className;
         result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
@@ -123,11 +130,19 @@ bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, Scrip
     if (!stopped || state != ScriptedChild::State::EpisodeOver) {
         return false;
     }
-    if (homeObserver_) {
+    if (episodes_ > 1) {
         // The closing step's activity goes as the home screen comes; what
         // stays after that is what home keeps.
         harness_.runFor(HOME_SETTLE_SECONDS);
-        homeObserver_(episode);
+        const SimSettings& settings = harness_.settings();
+        const CacheCensus census =
+            CacheCensus::take(target_, {settings.storageDirectory, settings.assetPackDirectory});
+        // A picture that something still holds, or one from no file, can
+        // never go: a leak. One that only the cache holds goes at its next
+        // trim, and is named, not failed.
+        result.cacheLeaks =
+            std::max(result.cacheLeaks, census.heldElsewhere.size() + census.unnamed() + census.spriteFrames);
+        out_ << "episode " << episode << " home: the texture cache holds " << census.describe() << std::endl;
     }
     return true;
 }

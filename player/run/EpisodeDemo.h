@@ -11,7 +11,7 @@
 
 #include "player/child/ScriptedChild.h"
 
-#include <functional>
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -31,6 +31,10 @@ struct DemoResult {
     std::vector<std::string> missing;
     // The last line: why the demo stopped where it did.
     std::string verdict;
+    // With several episodes: the most pictures the cache held after a
+    // return home that were neither the home screen's nor the playhead's
+    // and that something besides the cache still held.
+    std::size_t cacheLeaks = 0;
 };
 
 class EpisodeDemo {
@@ -50,11 +54,11 @@ public:
     // The child lets every voice prompt pass unanswered.
     void setSilent(bool silent) { silent_ = silent; }
     // The whole episode `count` times in one process, each from the home
-    // screen the last one came back to (for leaks and caches).
+    // screen the last one came back to (for leaks and caches). After each
+    // return home the demo prints what the texture cache holds (see
+    // CacheCensus); a step's picture that something still holds fails the
+    // run.
     void setEpisodes(int count) { episodes_ = count < 1 ? 1 : count; }
-    // Told each time an episode has come home (1 for the first), once the
-    // home screen is all that runs, before the next one begins.
-    void setHomeObserver(std::function<void(int episode)> observer) { homeObserver_ = std::move(observer); }
 
     // Launches, plays and prints; `tracePath` is only named in the output.
     [[nodiscard]] DemoResult run(const std::string& tracePath);
@@ -80,5 +84,4 @@ private:
     bool silent_ = false;
     int episodes_ = 1;
     int episode_ = 1;
-    std::function<void(int)> homeObserver_;
 };

@@ -530,4 +530,31 @@ TEST_F(EpisodeCommandTest, TheChildResumesALeadInPausedByTheBackground) {
     EXPECT_TRUE(created);
 }
 
+// Played twice in one process, the episode leaves nothing of its steps in
+// the caches that anything still holds, and nothing more the second time.
+TEST_F(EpisodeCommandTest, AfterEachReturnHomeTheCachesHoldTheHomeScreenAndThePlayhead) {
+    if (!completePack_) {
+        GTEST_SKIP() << "the fixture pack lacks most pictures; the episode cannot come home on it";
+    }
+    const CommandRun run =
+        episode("demo --episodes 2 --assets '" + pack_.string() + "' --out '" + (work_ / "demo").string() + "'");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> census;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string mark = " home: the texture cache holds ";
+        if (const std::size_t at = line.find(mark); at != std::string::npos) {
+            census.push_back(line.substr(at + mark.size()));
+        }
+    }
+    ASSERT_EQ(census.size(), 2u) << run.out;
+    for (const std::string& line : census) {
+        EXPECT_EQ(line.find("still held by something"), std::string::npos) << line;
+        EXPECT_EQ(line.find("made from no file"), std::string::npos) << line;
+        EXPECT_EQ(line.find("sprite frame"), std::string::npos) << line;
+    }
+    EXPECT_EQ(census[0], census[1]) << "the second episode keeps what the first kept, and no more";
+    EXPECT_NE(run.out.find("home after ActivityOutro 2 of 2 times, nothing missing"), std::string::npos) << run.out;
+}
+
 }  // namespace
