@@ -310,6 +310,11 @@ int demoCommand(const std::vector<std::string>& args) {
         demo.setOnlyThumbnail(thumbnail);
         demo.setSilent(options.silent);
         demo.setEpisodes(episodes);
+        if (options.shots && !demo.setShots(outDir.string())) {
+            engine::setLogSink(previousSink);
+            std::cerr << "episode: demo --shots: this build cannot make pictures (tools/ is not built)\n";
+            return USAGE_ERROR;
+        }
         status = demo.run(tracePath).status;
         harness.trace().close();
     }

@@ -4,6 +4,9 @@
 #include "hosts/sim/RunHarness.h"
 #include "hosts/sim/SimSettings.h"
 #include "player/run/CacheCensus.h"
+#ifdef EPISODE_HAS_SHOTS
+#include "player/shots/DemoShots.h"
+#endif
 #include "player/run/RunTarget.h"
 #include "player/run/ScriptRunner.h"
 
@@ -33,6 +36,18 @@ std::string playText(const ScriptedChild::Step& step) {
 
 EpisodeDemo::EpisodeDemo(RunHarness& harness, RunTarget& target, std::ostream& out)
     : harness_(harness), target_(target), out_(out) {}
+
+EpisodeDemo::~EpisodeDemo() = default;
+
+bool EpisodeDemo::setShots(const std::string& directory) {
+#ifdef EPISODE_HAS_SHOTS
+    shots_ = std::make_unique<DemoShots>(harness_, target_, directory);
+    return true;
+#else
+    (void)directory;
+    return false;
+#endif
+}
 
 int EpisodeDemo::stepsInEpisode() {
     int count = 0;
@@ -70,12 +85,25 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
         ++cameHome;
     }
     collectMissing(result);
+    std::string pictureProblem;
+#ifdef EPISODE_HAS_SHOTS
+    if (shots_ && !shots_->failed()) {
+        result.contactSheet = shots_->writeSheet();
+    }
+    if (shots_) {
+        result.pictures = shots_->count();
+        pictureProblem = shots_->error();
+    }
+#endif
 
     const std::string home = "home after " + std::string(ScriptedChild::CLOSING_CLASS) +
                              (episodes_ > 1 ? " " + std::to_string(cameHome) + " of " +
                                                   std::to_string(episodes_) + " times"
                                             : std::string());
-    if (!stopped) {
+    if (!pictureProblem.empty()) {
+        result.status = DemoResult::NO_PICTURE;
+        result.verdict = pictureProblem;
+    } else if (!stopped) {
         result.status = DemoResult::FAILED;
         result.verdict = "the demo reached its limit of " + formatClock(limitSeconds_) + " of virtual time";
     } else if (state == ScriptedChild::State::EpisodeOver) {
@@ -105,6 +133,9 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
     printSummary(result);
     out_ << result.verdict << "\n";
     out_ << "trace: " << tracePath << "\n";
+    if (!result.contactSheet.empty()) {
+        out_ << result.pictures << " pictures; contact sheet: " << result.contactSheet << "\n";
+    }
     return result;
 }
 
@@ -120,10 +151,30 @@ bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, Scrip
     const double room = std::max(0.0, limitSeconds_ - harness_.time());
     stopped = harness_.runUntil(
         [&] {
+#ifdef EPISODE_HAS_SHOTS
+            if (shots_) {
+                const bool handsFree = shots_->look(child);
+                if (shots_->failed()) {
+                    return true;
+                }
+                if (!handsFree) {
+                    return false;
+                }
+            }
+#endif
             child.act();
             return !child.isPlaying();
         },
         room);
+#ifdef EPISODE_HAS_SHOTS
+    if (shots_) {
+        // Pictures of the steps come from the first episode only.
+        shots_->stopSteps();
+        if (shots_->failed()) {
+            return false;
+        }
+    }
+#endif
     result.steps.insert(result.steps.end(), child.steps().begin(), child.steps().end());
     state = child.state();
     problem = child.problem();

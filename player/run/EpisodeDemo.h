@@ -13,9 +13,11 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+class DemoShots;
 class RunHarness;
 class RunTarget;
 
@@ -23,6 +25,7 @@ struct DemoResult {
     static constexpr int HOME = 0;
     static constexpr int FAILED = 1;
     static constexpr int NOT_BUILT = 3;
+    static constexpr int NO_PICTURE = 4;
 
     int status = FAILED;
     std::vector<ScriptedChild::Step> steps;
@@ -35,6 +38,10 @@ struct DemoResult {
     // return home that were neither the home screen's nor the playhead's
     // and that something besides the cache still held.
     std::size_t cacheLeaks = 0;
+    // With pictures: how many, and the contact sheet's path (empty when it
+    // was not written).
+    std::size_t pictures = 0;
+    std::string contactSheet;
 };
 
 class EpisodeDemo {
@@ -45,6 +52,9 @@ public:
     static constexpr double HOME_SETTLE_SECONDS = 1.0;
 
     EpisodeDemo(RunHarness& harness, RunTarget& target, std::ostream& out);
+    ~EpisodeDemo();
+    EpisodeDemo(const EpisodeDemo&) = delete;
+    EpisodeDemo& operator=(const EpisodeDemo&) = delete;
     void setLimit(double seconds) { limitSeconds_ = seconds; }
 
     // Instead of the whole episode: the step of playhead thumbnail
@@ -59,6 +69,11 @@ public:
     // CacheCensus); a step's picture that something still holds fails the
     // run.
     void setEpisodes(int count) { episodes_ = count < 1 ? 1 : count; }
+    // Pictures of the splash, the home screen, the keypad, the info screen
+    // and every step of the first episode into `directory`, with a contact
+    // sheet of them (`directory`/episode.png); a picture that cannot be made
+    // ends the demo (status 4). False when this build cannot make them.
+    bool setShots(const std::string& directory);
 
     // Launches, plays and prints; `tracePath` is only named in the output.
     [[nodiscard]] DemoResult run(const std::string& tracePath);
@@ -84,4 +99,5 @@ private:
     bool silent_ = false;
     int episodes_ = 1;
     int episode_ = 1;
+    std::unique_ptr<DemoShots> shots_;
 };

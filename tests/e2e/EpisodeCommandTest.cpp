@@ -557,4 +557,19 @@ TEST_F(EpisodeCommandTest, AfterEachReturnHomeTheCachesHoldTheHomeScreenAndThePl
     EXPECT_NE(run.out.find("home after ActivityOutro 2 of 2 times, nothing missing"), std::string::npos) << run.out;
 }
 
+// A demo whose first picture cannot be written stops there with status 4,
+// naming the picture (a directory stands where the file would go).
+TEST_F(EpisodeCommandTest, ADemoPictureThatCannotBeMadeEndsItWithStatusFour) {
+    const fs::path out = work_ / "demo";
+    fs::create_directories(out / "01-splash.png");
+    const CommandRun run = episode("demo --shots --assets '" + pack_.string() + "' --out '" + out.string() + "'");
+    EXPECT_EQ(run.status, 4) << run.out << run.err;
+    EXPECT_NE(run.out.find("the picture of splash could not be"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("contact sheet:"), std::string::npos) << run.out;
+    const CommandRun help = episode("demo --help");
+    for (const char* part : {"--shots", "DIR/episode.png", "4 a picture could not be made", "--episodes N"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
+}
+
 }  // namespace
