@@ -19,9 +19,13 @@
 #include "engine/res/TextureCache.h"
 #include "engine/store/UserDefault.h"
 #include "hosts/sim/Mp4Header.h"
+#include "hosts/sim/SimPictures.h"
 #include "hosts/sim/WavFile.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -108,7 +112,7 @@ RunHarness::RunHarness(SimSettings settings)
     trace_.addPathAlias(host_.settings().storageDirectory, "$STORAGE");
 
     host_.setCallObserver([this](const SimHostCall& call) {
-        if (!quiet_) {
+        if (!quiet_ && trace_.isActive()) {
             trace_.hostCall(call);
         }
     });
@@ -125,7 +129,7 @@ RunHarness::RunHarness(SimSettings settings)
 
     audio_->setLengthProvider(soundLength);
     audio_->setObserver([this](const engine::AudioBackendCall& call) {
-        if (quiet_) {
+        if (quiet_ || !trace_.isActive()) {
             return;
         }
         std::string op;
@@ -146,6 +150,7 @@ RunHarness::RunHarness(SimSettings settings)
             if (quiet_) {
                 return;
             }
+            noteMissing(name);
             if (kind == engine::MissingResources::Kind::Frame) {
                 trace_.missingFrame(name);
             } else {
@@ -162,7 +167,7 @@ RunHarness::RunHarness(SimSettings settings)
     };
     const auto activityRecord = [this](const char* op) {
         return [this, op](const CActivity& activity, int flow, int playhead) {
-            if (!quiet_) {
+            if (!quiet_ && trace_.isActive()) {
                 trace_.activity(op, activity.getClassName(), flow,
                                 playhead > 0 ? std::optional<int>(playhead) : std::nullopt);
             }
@@ -171,6 +176,12 @@ RunHarness::RunHarness(SimSettings settings)
     controllerObserver.onActivityCreated = activityRecord("create");
     controllerObserver.onActivityDeleted = activityRecord("delete");
     ActivityController::setObserver(std::move(controllerObserver));
+    previousEventObserver_ = engine::EventDispatcher::setCustomEventObserver(
+        [this](const std::string& name, const std::string* data) {
+            if (!quiet_) {
+                trace_.event(name, data);
+            }
+        });
 
     // A fresh process: nothing left from whatever ran before.
     endProcess();
@@ -181,7 +192,10 @@ RunHarness::RunHarness(SimSettings settings)
 }
 
 RunHarness::~RunHarness() {
+    // The pictures' GL objects go before the engine's textures they mirror.
+    pictures_.reset();
     endProcess();
+    engine::EventDispatcher::setCustomEventObserver(std::move(previousEventObserver_));
     ActivityController::setObserver({});
     engine::AudioEngine::setBackend(nullptr);
     engine::AudioEngine::setPathResolver(nullptr);
@@ -231,7 +245,7 @@ void RunHarness::endProcess() {
     host_.processDied();
     app_ = nullptr;
     inBackground_ = false;
-    touching_ = false;
+    fingersDown_ = 0;
     engine::HostRuntime::setCurrent(installed);
     quiet_ = false;
 }
@@ -305,7 +319,20 @@ void RunHarness::kill() {
 
 double RunHarness::time() const { return static_cast<double>(frame_) * FRAME_SECONDS; }
 
-void RunHarness::stepOne() {
+std::uint64_t RunHarness::framesFor(double seconds) {
+    if (!(seconds > 0.0)) {
+        return 0;
+    }
+    const double frames = std::round(seconds / FRAME_SECONDS);
+    // 2^63: far beyond any limit, and still exact as a double.
+    constexpr double MOST = 9223372036854775808.0;
+    return frames >= MOST ? static_cast<std::uint64_t>(INT64_MAX) : static_cast<std::uint64_t>(frames);
+}
+
+bool RunHarness::stepOne() {
+    if (frame_ >= frameLimit_) {
+        return false;
+    }
     ++frame_;
     const double now = time();
     clock_->advance(now - clock_->now());
@@ -327,31 +354,31 @@ void RunHarness::stepOne() {
     } else {
         engine::AudioEngine::getInstance()->update(dt);
     }
+    return true;
 }
 
-void RunHarness::stepFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-        stepOne();
+void RunHarness::stepFrames(std::int64_t count) {
+    for (std::int64_t i = 0; i < count && stepOne(); ++i) {
     }
     trace_.flush();
 }
 
 void RunHarness::runFor(double seconds) {
-    if (!(seconds > 0.0)) {
-        return;
+    const std::uint64_t frames = framesFor(seconds);
+    for (std::uint64_t i = 0; i < frames && stepOne(); ++i) {
     }
-    stepFrames(static_cast<int>(std::llround(seconds / FRAME_SECONDS)));
+    trace_.flush();
 }
 
 bool RunHarness::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    const long long frames = timeoutSeconds > 0.0 ? std::llround(timeoutSeconds / FRAME_SECONDS) : 0;
-    for (long long i = 0; i <= frames; ++i) {
+    const std::uint64_t frames = framesFor(timeoutSeconds);
+    for (std::uint64_t i = 0;; ++i) {
         if (done && done()) {
             trace_.flush();
             return true;
         }
-        if (i < frames) {
-            stepOne();
+        if (i >= frames || !stepOne()) {
+            break;
         }
     }
     trace_.flush();
@@ -360,46 +387,70 @@ bool RunHarness::runUntil(const std::function<bool()>& done, double timeoutSecon
 
 // --- input ------------------------------------------------------------------
 
-void RunHarness::touchDown(float x, float y) {
-    trace_.setTime(time(), frame_);
-    touching_ = true;
-    engine::Director::getInstance()->getEventDispatcher()->handleTouchBegan(TOUCH_ID, x, y);
+bool RunHarness::fingerOk(int finger, const char* what) const {
+    if (finger < 0 || finger > MAX_FINGER) {
+        engine::log("RunHarness::%s: finger %d is not 0 to %d; nothing happens", what, finger, MAX_FINGER);
+        return false;
+    }
+    return true;
 }
 
-void RunHarness::touchMove(float x, float y) {
-    if (!touching_) {
-        engine::log("RunHarness::touchMove: no finger is down; call touchDown first. Nothing moves");
+void RunHarness::touchDown(float x, float y, int finger) {
+    if (!fingerOk(finger, "touchDown")) {
+        return;
+    }
+    if (isDown(finger)) {
+        engine::log("RunHarness::touchDown: finger %d is down already; lift it first. Nothing happens", finger);
         return;
     }
     trace_.setTime(time(), frame_);
-    engine::Director::getInstance()->getEventDispatcher()->handleTouchMoved(TOUCH_ID, x, y);
+    fingersDown_ |= 1U << finger;
+    engine::Director::getInstance()->getEventDispatcher()->handleTouchBegan(finger, x, y);
 }
 
-void RunHarness::touchUp(float x, float y) {
-    if (!touching_) {
-        engine::log("RunHarness::touchUp: no finger is down; call touchDown first. Nothing happens");
+void RunHarness::touchMove(float x, float y, int finger) {
+    if (!fingerOk(finger, "touchMove")) {
+        return;
+    }
+    if (!isDown(finger)) {
+        engine::log("RunHarness::touchMove: finger %d is not down; call touchDown first. Nothing moves", finger);
         return;
     }
     trace_.setTime(time(), frame_);
-    touching_ = false;
-    engine::Director::getInstance()->getEventDispatcher()->handleTouchEnded(TOUCH_ID, x, y);
+    engine::Director::getInstance()->getEventDispatcher()->handleTouchMoved(finger, x, y);
 }
 
-void RunHarness::tap(float x, float y) {
-    touchDown(x, y);
+void RunHarness::touchUp(float x, float y, int finger) {
+    if (!fingerOk(finger, "touchUp")) {
+        return;
+    }
+    if (!isDown(finger)) {
+        engine::log("RunHarness::touchUp: finger %d is not down; call touchDown first. Nothing happens", finger);
+        return;
+    }
+    trace_.setTime(time(), frame_);
+    fingersDown_ &= ~(1U << finger);
+    engine::Director::getInstance()->getEventDispatcher()->handleTouchEnded(finger, x, y);
+}
+
+void RunHarness::tap(float x, float y, int finger) {
+    touchDown(x, y, finger);
     stepFrames(1);
-    touchUp(x, y);
+    touchUp(x, y, finger);
 }
 
-void RunHarness::drag(float x1, float y1, float x2, float y2, double seconds) {
-    const long long frames = seconds > 0.0 ? std::max(1LL, std::llround(seconds / FRAME_SECONDS)) : 1;
-    touchDown(x1, y1);
-    for (long long k = 1; k <= frames; ++k) {
-        stepOne();
+void RunHarness::drag(float x1, float y1, float x2, float y2, double seconds, int finger) {
+    const std::uint64_t frames = std::max<std::uint64_t>(1, framesFor(seconds));
+    touchDown(x1, y1, finger);
+    float x = x1;
+    float y = y1;
+    for (std::uint64_t k = 1; k <= frames && stepOne(); ++k) {
         const auto along = static_cast<float>(static_cast<double>(k) / static_cast<double>(frames));
-        touchMove(x1 + (x2 - x1) * along, y1 + (y2 - y1) * along);
+        x = x1 + (x2 - x1) * along;
+        y = y1 + (y2 - y1) * along;
+        touchMove(x, y, finger);
     }
-    touchUp(x2, y2);
+    touchUp(x, y, finger);
     trace_.flush();
 }
 
@@ -420,6 +471,21 @@ void RunHarness::menu() { dispatchKey(engine::EventKeyboard::KeyCode::KEY_MENU);
 void RunHarness::tilt(double x, double y, double z) {
     trace_.setTime(time(), frame_);
     engine::Accelerometer::getInstance()->feed(x, y, z, time());
+}
+
+SimPictures& RunHarness::pictures() {
+    if (!pictures_) {
+        pictures_ = std::make_unique<SimPictures>(host_.video());
+    }
+    return *pictures_;
+}
+
+void RunHarness::noteMissing(const std::string& name) {
+    lastMissing_ = name;
+    // The names are the pack's own, so the list is bounded by the pack.
+    if (missingSeen_.insert(name).second) {
+        missing_.push_back(name);
+    }
 }
 
 std::string RunHarness::soundName(const std::string& path) const {

@@ -15,17 +15,25 @@
 // The run's files live in a fresh directory (storage for the host, data for
 // the app's store) unless the settings name them; nothing is written to the
 // asset pack.
+//
+// A frame limit bounds everything the harness runs, frame by frame: once it
+// is reached no further frame runs, whatever asked for it, so no single
+// request (a drag of a million seconds, say) can outrun a run's limit.
 
 #include "app/AppDelegate.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/res/MissingResources.h"
 #include "hosts/sim/SimHost.h"
 #include "hosts/sim/SimSettings.h"
 #include "hosts/sim/TraceWriter.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace engine {
 class ApplicationDelegate;
@@ -33,12 +41,16 @@ class HostRuntime;
 class RecordingAudioBackend;
 class VirtualClock;
 }  // namespace engine
+class SimPictures;
 
 class RunHarness {
 public:
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
-    // The one finger the harness touches with.
+    // The finger a touch uses unless it names another.
     static constexpr int TOUCH_ID = 0;
+    // Finger ids 0 to MAX_FINGER may be down at once.
+    static constexpr int MAX_FINGER = 31;
+    static constexpr std::uint64_t NO_FRAME_LIMIT = UINT64_MAX;
 
     explicit RunHarness(SimSettings settings = {});
     RunHarness(const RunHarness&) = delete;
@@ -51,6 +63,16 @@ public:
     [[nodiscard]] engine::RecordingAudioBackend& audio() { return *audio_; }
     [[nodiscard]] const std::string& storageDirectory() const { return host_.settings().storageDirectory; }
     [[nodiscard]] const std::string& dataDirectory() const { return host_.settings().dataDirectory; }
+    // The pictures of the running scene, made on first use (a run that asks
+    // for none pays nothing for them).
+    [[nodiscard]] SimPictures& pictures();
+
+    // Every file and frame that was asked for and not found since the
+    // harness began, once each, in the order first asked; kept whatever the
+    // trace does, so a run can name what failed to load.
+    [[nodiscard]] const std::vector<std::string>& missingResources() const { return missing_; }
+    // The resource most recently asked for and not found; empty when none.
+    [[nodiscard]] const std::string& lastMissingResource() const { return lastMissing_; }
 
     // --- the process -----------------------------------------------------
     // Sets the window to the screen setting, the search path (storage first,
@@ -81,22 +103,33 @@ public:
     [[nodiscard]] bool isInBackground() const { return inBackground_; }
 
     // --- time ------------------------------------------------------------
-    void stepFrames(int count);
+    // Each runs frames until done or the frame limit is reached.
+    void stepFrames(std::int64_t count);
     void runFor(double seconds);
     // Steps until `done` answers true (checked before each frame) or
     // `timeoutSeconds` have passed; answers whether it came true.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
     [[nodiscard]] double time() const;
-    [[nodiscard]] unsigned long frame() const { return frame_; }
+    [[nodiscard]] std::uint64_t frame() const { return frame_; }
+    // No frame after `frame` runs; NO_FRAME_LIMIT (the default) removes it.
+    void setFrameLimit(std::uint64_t frame) { frameLimit_ = frame; }
+    [[nodiscard]] std::uint64_t frameLimit() const { return frameLimit_; }
+    [[nodiscard]] bool atFrameLimit() const { return frame_ >= frameLimit_; }
+    // The frame count of `seconds` of virtual time, rounded; 0 for anything
+    // not above 0, and saturated rather than overflowing.
+    [[nodiscard]] static std::uint64_t framesFor(double seconds);
 
     // --- input: screen points, origin at the bottom left -------------------
-    void touchDown(float x, float y);
-    void touchMove(float x, float y);
-    void touchUp(float x, float y);
+    // `finger` is 0 to MAX_FINGER; a finger goes down once before it moves
+    // or comes up, and fingers move independently.
+    void touchDown(float x, float y, int finger = TOUCH_ID);
+    void touchMove(float x, float y, int finger = TOUCH_ID);
+    void touchUp(float x, float y, int finger = TOUCH_ID);
     // Down, one frame, up.
-    void tap(float x, float y);
-    // Down at the start, a move every frame for `seconds`, up at the end.
-    void drag(float x1, float y1, float x2, float y2, double seconds);
+    void tap(float x, float y, int finger = TOUCH_ID);
+    // Down at the start, a move every frame for `seconds`, up at the end
+    // (where the finger got to, when the frame limit cuts it short).
+    void drag(float x1, float y1, float x2, float y2, double seconds, int finger = TOUCH_ID);
     void back();
     void menu();
     // One accelerometer sample in g; heard only while the app has it on.
@@ -117,7 +150,11 @@ public:
 
 private:
     static SimSettings withRunDirectories(SimSettings settings, std::string& createdRoot);
-    void stepOne();
+    // False, running nothing, at the frame limit.
+    bool stepOne();
+    [[nodiscard]] bool fingerOk(int finger, const char* what) const;
+    [[nodiscard]] bool isDown(int finger) const { return (fingersDown_ >> finger & 1U) != 0; }
+    void noteMissing(const std::string& name);
     void dispatchKey(engine::EventKeyboard::KeyCode key);
     // Drops the engine's process-wide state (the director, sound, caches,
     // store) without a sound of it reaching the host or the trace.
@@ -138,8 +175,15 @@ private:
     AppDelegate episode_;
     engine::ApplicationDelegate* app_ = nullptr;
     bool inBackground_ = false;
-    bool touching_ = false;
+    // Bit N set: finger N is down.
+    std::uint32_t fingersDown_ = 0;
     // While set, what the engine does reaches neither host calls nor trace.
     bool quiet_ = false;
-    unsigned long frame_ = 0;
+    std::uint64_t frame_ = 0;
+    std::uint64_t frameLimit_ = NO_FRAME_LIMIT;
+    std::vector<std::string> missing_;
+    std::unordered_set<std::string> missingSeen_;
+    std::string lastMissing_;
+    std::unique_ptr<SimPictures> pictures_;
+    engine::EventDispatcher::CustomEventObserver previousEventObserver_;
 };

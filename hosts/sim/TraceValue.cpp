@@ -142,6 +142,20 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
 void TraceValue::writeJsonString(std::string_view text, std::string& out) {
     out.push_back('"');
     for (std::size_t i = 0; i < text.size();) {
+        // Most texts are plain: copy each run of printable ASCII at once.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto p = static_cast<unsigned char>(text[plain]);
+            if (p < 0x20 || p >= 0x7f || p == '"' || p == '\\') {
+                break;
+            }
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text.data() + i, plain - i);
+            i = plain;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const std::size_t length = utf8Length(text, i);

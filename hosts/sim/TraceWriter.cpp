@@ -4,6 +4,7 @@
 #include "host/HostClasses.h"
 #include "hosts/sim/SimHost.h"
 
+#include <cinttypes>
 #include <cmath>
 
 const TraceValue* TraceRecord::field(std::string_view name) const {
@@ -13,6 +14,26 @@ const TraceValue* TraceRecord::field(std::string_view name) const {
         }
     }
     return nullptr;
+}
+
+void TraceRecord::writeLine(std::string& out) const {
+    char time[64];
+    std::snprintf(time, sizeof time, "{\"t\":%.3f,\"f\":%" PRIu64 ",\"kind\":", t, f);
+    out += time;
+    TraceValue::writeJsonString(kind, out);
+    for (const auto& [key, value] : fields) {
+        out.push_back(',');
+        TraceValue::writeJsonString(key, out);
+        out.push_back(':');
+        value.writeJson(out);
+    }
+    out.push_back('}');
+}
+
+std::string TraceRecord::line() const {
+    std::string out;
+    writeLine(out);
+    return out;
 }
 
 TraceWriter::~TraceWriter() { close(); }
@@ -42,7 +63,7 @@ void TraceWriter::flush() {
     }
 }
 
-void TraceWriter::setTime(double seconds, unsigned long frame) {
+void TraceWriter::setTime(double seconds, std::uint64_t frame) {
     t_ = std::isfinite(seconds) ? std::round(seconds * 1000.0) / 1000.0 : 0.0;
     f_ = frame;
 }
@@ -80,40 +101,43 @@ std::vector<TraceRecord> TraceWriter::recordsOf(const std::string& kind) const {
 }
 
 void TraceWriter::write(const std::string& kind, TraceValue::Members fields) {
+    if (!isActive()) {
+        return;
+    }
     TraceRecord record;
     record.t = t_;
     record.f = f_;
     record.kind = kind;
-    char time[48];
-    std::snprintf(time, sizeof time, "{\"t\":%.3f,\"f\":%lu,\"kind\":", t_, f_);
-    record.line = time;
-    TraceValue::writeJsonString(kind, record.line);
-    for (const auto& [key, value] : fields) {
-        record.line.push_back(',');
-        TraceValue::writeJsonString(key, record.line);
-        record.line.push_back(':');
-        value.writeJson(record.line);
-    }
-    record.line.push_back('}');
+    record.fields = std::move(fields);
     if (file_ != nullptr) {
-        const bool ok = std::fputs(record.line.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF;
+        buffer_.clear();
+        record.writeLine(buffer_);
+        buffer_.push_back('\n');
+        const bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
         if (!ok && !writeFailed_) {
             engine::log("TraceWriter: writing '%s' failed; later lines may be lost", path_.c_str());
         }
         writeFailed_ = !ok;
     }
     if (keepRecords_) {
-        record.fields = std::move(fields);
         records_.push_back(std::move(record));
     }
 }
 
 // --- the kinds --------------------------------------------------------------
 
-void TraceWriter::screen(int screen) { write("screen", {{"screen", TraceValue::integer(screen)}}); }
+void TraceWriter::screen(int screen) {
+    if (!isActive()) {
+        return;
+    }
+    write("screen", {{"screen", TraceValue::integer(screen)}});
+}
 
 void TraceWriter::activity(const std::string& op, const std::string& activityClass, int flow,
                            std::optional<int> thumb) {
+    if (!isActive()) {
+        return;
+    }
     write("activity", {{"op", TraceValue::text(op)},
                        {"class", TraceValue::text(activityClass)},
                        {"flow", TraceValue::integer(flow)},
@@ -121,6 +145,9 @@ void TraceWriter::activity(const std::string& op, const std::string& activityCla
 }
 
 void TraceWriter::hostCall(const SimHostCall& call) {
+    if (!isActive()) {
+        return;
+    }
     // Classes of the host's own package go by their short names, as in
     // the host settings.
     std::string hostClass = call.hostClass;
@@ -144,6 +171,9 @@ void TraceWriter::hostCall(const SimHostCall& call) {
 }
 
 void TraceWriter::native(const std::string& name, const engine::HostRuntime::Args& args) {
+    if (!isActive()) {
+        return;
+    }
     TraceValue::Array values;
     for (const engine::HostValue& arg : args) {
         values.push_back(hostValue(arg));
@@ -152,11 +182,17 @@ void TraceWriter::native(const std::string& name, const engine::HostRuntime::Arg
 }
 
 void TraceWriter::event(const std::string& name, const std::string* data) {
+    if (!isActive()) {
+        return;
+    }
     write("event", {{"name", TraceValue::text(name)},
                     {"data", data != nullptr ? TraceValue::text(*data) : TraceValue()}});
 }
 
 void TraceWriter::sound(const std::string& op, const std::string& file, int id, bool loop) {
+    if (!isActive()) {
+        return;
+    }
     write("sound", {{"op", TraceValue::text(op)},
                     {"file", TraceValue::text(aliased(file))},
                     {"id", TraceValue::integer(id)},
@@ -164,17 +200,29 @@ void TraceWriter::sound(const std::string& op, const std::string& file, int id, 
 }
 
 void TraceWriter::store(const std::string& key, const std::string& value) {
+    if (!isActive()) {
+        return;
+    }
     write("store", {{"key", TraceValue::text(key)}, {"value", TraceValue::text(value)}});
 }
 
 void TraceWriter::video(int index, int event) {
+    if (!isActive()) {
+        return;
+    }
     write("video", {{"index", TraceValue::integer(index)}, {"event", TraceValue::integer(event)}});
 }
 
 void TraceWriter::missingFile(const std::string& file) {
+    if (!isActive()) {
+        return;
+    }
     write("missing", {{"file", TraceValue::text(file)}});
 }
 
 void TraceWriter::missingFrame(const std::string& frame) {
+    if (!isActive()) {
+        return;
+    }
     write("missing", {{"frame", TraceValue::text(frame)}});
 }

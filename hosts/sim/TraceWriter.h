@@ -13,13 +13,17 @@
 //   missing  file or frame
 // Tools and tests read this format, so it only ever grows.
 //
-// Lines go to a file when one is open and to an in-memory list for tests.
-// Directories that differ from run to run (the fresh storage directory) can
-// be given an alias, so the same script writes the same trace every time.
+// Records go to a file when one is open and to an in-memory list when that
+// is kept (tests read it); with neither, a record is not even built, so a
+// run without a trace pays nothing for it. Only a record bound for the file
+// is formatted. Directories that differ from run to run (the fresh storage
+// directory) can be given an alias, so the same script writes the same
+// trace every time.
 
 #include "engine/platform/HostRuntime.h"
 #include "hosts/sim/TraceValue.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -30,14 +34,17 @@ struct SimHostCall;
 
 struct TraceRecord {
     double t = 0.0;
-    unsigned long f = 0;
+    std::uint64_t f = 0;
     std::string kind;
     // The kind's fields, in the order written.
     TraceValue::Members fields;
-    std::string line;
 
     // A field of the kind, or null when the record has none.
     [[nodiscard]] const TraceValue* field(std::string_view name) const;
+    // The record as the file has it, without the line break.
+    [[nodiscard]] std::string line() const;
+    // Appends the line to `out`.
+    void writeLine(std::string& out) const;
 };
 
 class TraceWriter {
@@ -54,11 +61,16 @@ public:
     void flush();
     [[nodiscard]] bool isOpen() const { return file_ != nullptr; }
 
+    // Whether a record would go anywhere: a file is open or the in-memory
+    // list is kept. Callers that build costly fields ask first.
+    [[nodiscard]] bool isActive() const { return file_ != nullptr || keepRecords_; }
+
     // The time and frame of the records from now on.
-    void setTime(double seconds, unsigned long frame);
+    void setTime(double seconds, std::uint64_t frame);
     // Texts that begin with `directory` are written with `alias` instead.
     void addPathAlias(const std::string& directory, const std::string& alias);
-    // A long run that writes a file may keep no records in memory.
+    // Whether records are kept in memory too (the default, for tests); a
+    // run that writes a file, or has no trace, keeps none.
     void setKeepRecords(bool keep) { keepRecords_ = keep; }
 
     [[nodiscard]] const std::vector<TraceRecord>& records() const { return records_; }
@@ -90,7 +102,9 @@ private:
     std::string path_;
     bool writeFailed_ = false;
     double t_ = 0.0;
-    unsigned long f_ = 0;
+    std::uint64_t f_ = 0;
+    // Reused for every line, so writing allocates only while lines grow.
+    std::string buffer_;
     std::vector<std::pair<std::string, std::string>> aliases_;
     bool keepRecords_ = true;
     std::vector<TraceRecord> records_;

@@ -40,3 +40,7 @@ engine::Node* EpisodeTarget::playButton() const {
 PlayHead* EpisodeTarget::playHead() const {
     return PlayHead::hasInstance() ? PlayHead::getInstance() : nullptr;
 }
+
+engine::Node* EpisodeTarget::homeScreen() const {
+    return HomeScreen::hasInstance() ? HomeScreen::getInstance() : nullptr;
+}

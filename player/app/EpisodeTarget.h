@@ -14,6 +14,7 @@ public:
     [[nodiscard]] int currentFlow() const override;
     [[nodiscard]] engine::Node* playButton() const override;
     [[nodiscard]] PlayHead* playHead() const override;
+    [[nodiscard]] engine::Node* homeScreen() const override;
 
 private:
     AppDelegate delegate_;

@@ -6,6 +6,8 @@
 #include "player/child/OpenThumbnail.h"
 #include "player/child/Strategies.h"
 #include "player/run/RunTarget.h"
+#include "engine/core/Sprite.h"
+#include "playhead/PlayHead.h"
 
 namespace {
 
@@ -45,8 +47,14 @@ void ScriptedChild::act() {
     }
     if (view_.now() - lastChange_ > STEP_LIMIT_SECONDS) {
         const std::string minutes = std::to_string(static_cast<int>(STEP_LIMIT_SECONDS / 60.0)) + " minutes";
-        stop(State::Stuck, stepOpen_ ? steps_.back().className + " did not end within " + minutes
-                                     : "screen " + std::to_string(screen) + " did not change for " + minutes);
+        std::string problem = stepOpen_ ? steps_.back().className + " did not end within " + minutes
+                                        : "screen " + std::to_string(screen) + " did not change for " + minutes;
+        // A stall is most often a file the step could not load.
+        const std::string& lastMissing = view_.input().lastMissingResource();
+        if (!lastMissing.empty()) {
+            problem += "; the last resource that failed to load: " + lastMissing;
+        }
+        stop(State::Stuck, std::move(problem));
         return;
     }
     if (screen == SCREEN_ACTIVITY && activity == nullptr) {
@@ -78,11 +86,34 @@ void ScriptedChild::act() {
     }
     noActivitySince_ = -1.0;
     answerPrompts();
+    if (!jump_ && resumePlayHead()) {
+        return;
+    }
     if (jump_ && screen != SCREEN_HOME) {
         playJump();
     } else if (strategy_) {
         strategy_->play(view_);
     }
+}
+
+bool ScriptedChild::resumePlayHead() {
+    const PlayHead* playHead = target_.playHead();
+    if (playHead == nullptr || playHead->getDisplayMode() != PlayHead::PLAYHEAD_MODE_FULL ||
+        !ChildView::isShown(playHead->getUpArrow())) {
+        pausedSeenAt_ = -1.0;
+        return false;
+    }
+    if (pausedSeenAt_ < 0.0) {
+        pausedSeenAt_ = view_.now();
+        return false;
+    }
+    if (view_.now() - pausedSeenAt_ < RESUME_DELAY_SECONDS) {
+        return false;
+    }
+    view_.tap(playHead->getUpArrow());
+    pausedSeenAt_ = -1.0;
+    ++resumes_;
+    return true;
 }
 
 void ScriptedChild::playJump() {
@@ -161,6 +192,11 @@ void ScriptedChild::endStep() {
     step.ended = view_.now();
     if (strategy_) {
         step.whatItDid = strategy_->whatItDid();
+    }
+    if (resumes_ > 0) {
+        step.whatItDid += (step.whatItDid.empty() ? "" : "; ") + std::string("resumed the playhead") +
+                          (resumes_ > 1 ? " " + std::to_string(resumes_) + " times" : "");
+        resumes_ = 0;
     }
     stepOpen_ = false;
     strategy_.reset();

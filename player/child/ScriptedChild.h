@@ -23,6 +23,9 @@ class ScriptedChild {
 public:
     // A child answers a prompt a moment after the host starts listening.
     static constexpr double ANSWER_DELAY_SECONDS = 0.5;
+    // A paused playhead (after a background, say) is resumed a moment after
+    // it shows its glowing push-up arrow.
+    static constexpr double RESUME_DELAY_SECONDS = 1.0;
     // On the activity screen with no activity for this long, the flow has
     // reached a step the factory does not know.
     static constexpr double NOT_BUILT_GRACE_SECONDS = 1.0;
@@ -86,6 +89,8 @@ private:
     void answerPrompts();
     // One frame of the jump to the wanted thumbnail.
     void playJump();
+    // Taps the push-up arrow of a paused playhead; answers whether it did.
+    bool resumePlayHead();
 
     ChildView view_;
     const RunTarget& target_;
@@ -109,4 +114,7 @@ private:
     // the turn now open was first seen.
     int answeredTurn_ = 0;
     double turnSeenAt_ = -1.0;
+    // When the paused playhead was first seen; negative while it is not.
+    double pausedSeenAt_ = -1.0;
+    int resumes_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "player/assets/AssetCheck.h"
 #endif
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@ commands:
   run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS]
                           play a script and write its trace
   demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
+       [--episodes N] [--shots]
                           let the scripted child play the whole episode
   check-assets DIR        list what the episode needs and DIR lacks
 
@@ -49,7 +51,8 @@ Lines, one record a line) to FILE.jsonl when given.
   --script FILE     the script: one command a line, # starts a comment
   --trace FILE      where the trace goes (created or truncated)
   --assets DIR      the asset folder (default: the pack in the build tree)
-  --limit SECONDS   the overall limit of virtual time (default 10800, 3 hours)
+  --limit SECONDS   the overall limit of virtual time (default 10800, 3 hours;
+                    at most 604800, a week: a larger limit is taken as that)
 
 Script commands (times in seconds, points with the origin at the bottom left):
   host screen WxH | api N | mic on|off | recording on|off | network on|off
@@ -57,16 +60,23 @@ Script commands (times in seconds, points with the origin at the bottom left):
   launch    kill    wait SECONDS
   until screen N | activity CLASS | game-started | time S  [timeout S]   (default timeout 60)
   tap X Y   down X Y   move X Y   up X Y   drag X1 Y1 X2 Y2 SECONDS
+            (each may end with `finger N`, 0-31; without it, finger 0)
   back   menu   background   foreground   tilt X Y Z   headset plugged|unplugged
   voice detected   speech-begin true|false   speech-end true|false   focus true|false
   reset-state   exit-confirmed   autoplay [until CONDITION [timeout S]]
+  shot FILE.png     a picture of the current frame
+
+Every command stops at the limit, frame by frame.
 
 exit status: 0 done; 1 an `until` timed out or the run reached its limit (the
-line is named); 2 the script is wrong (line and reason; nothing is run).
+line is named); 2 the script is wrong (line and reason; nothing is run);
+4 a picture could not be made (no GL, or the file could not be written; the
+line is named).
 )";
 
 constexpr const char* DEMO_HELP =
     R"(usage: episode demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
+                    [--episodes N] [--shots]
 
 Launches the app as the platform would and lets the scripted child play from
 the splash clip through every step back to the home screen, at full virtual
@@ -79,11 +89,17 @@ speed. Prints a line as each step ends, a summary table and the trace's path.
                     from the playhead, until the next step starts
   --silent          the child answers no voice prompt (the second listening
                     turns and the resumes happen instead)
+  --episodes N      play the whole episode N times in one process (1-1000;
+                    the limit is for the whole run)
+  --shots           pictures into DIR: the splash, the home screen, the keypad,
+                    the info screen, and each step's first second of its game
+                    and the moment it is won (a clip-only step: a frame of its
+                    clip), with a contact sheet of them all, DIR/episode.png
 
 exit status: 0 home after ActivityOutro (with --thumbnail: the next step
 started) with no missing asset; 1 assets were missing, or the child got stuck;
 3 the flow reached a step that is not built yet ("flow step N (ActivityX) is
-not built yet").
+not built yet"); 4 a picture could not be made (with --shots).
 )";
 
 constexpr const char* CHECK_HELP = R"(usage: episode check-assets DIR
@@ -108,6 +124,7 @@ struct Options {
     std::vector<std::string> positional;
     bool help = false;
     bool silent = false;
+    bool shots = false;
     std::string error;
 };
 
@@ -117,8 +134,9 @@ Options readOptions(const std::vector<std::string>& args, const std::vector<std:
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if (arg == "--silent" && std::find(allowed.begin(), allowed.end(), arg) != allowed.end()) {
-            options.silent = true;
+        } else if ((arg == "--silent" || arg == "--shots") &&
+                   std::find(allowed.begin(), allowed.end(), arg) != allowed.end()) {
+            (arg == "--silent" ? options.silent : options.shots) = true;
         } else if (arg.rfind("--", 0) == 0) {
             if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
                 options.error = "unknown option '" + arg + "'";
@@ -143,9 +161,15 @@ std::optional<double> readLimit(const Options& options, std::string& error) {
     }
     char* end = nullptr;
     const double seconds = std::strtod(found->second.c_str(), &end);
-    if (end == found->second.c_str() || *end != '\0' || !(seconds > 0.0)) {
-        error = "--limit needs a number of seconds above 0, got '" + found->second + "'";
+    if (end == found->second.c_str() || *end != '\0' || !std::isfinite(seconds) || !(seconds > 0.0)) {
+        error = "--limit needs a finite number of seconds above 0, got '" +
+                Script::messageWord(found->second) + "'";
         return std::nullopt;
+    }
+    if (seconds > ScriptRunner::MAX_LIMIT_SECONDS) {
+        std::cerr << "episode: --limit " << found->second << " is above the longest limit, "
+                  << ScriptRunner::MAX_LIMIT_SECONDS << " s (a week); the run stops there\n";
+        return ScriptRunner::MAX_LIMIT_SECONDS;
     }
     return seconds;
 }
@@ -196,15 +220,13 @@ int runCommand(const std::vector<std::string>& args) {
     const Script& script = std::get<Script>(parsed);
 
     RunHarness harness(settingsFor(options));
+    // Records go to the file or nowhere; nothing of a run is kept in memory.
+    harness.trace().setKeepRecords(false);
+    harness.host().setKeepCalls(false);
     auto tracePath = options.values.find("--trace");
-    if (tracePath != options.values.end()) {
-        if (!harness.trace().open(tracePath->second)) {
-            std::cerr << tracePath->second << ": cannot create the trace file\n";
-            return USAGE_ERROR;
-        }
-        // The file has every record; a long run need not keep them twice.
-        harness.trace().setKeepRecords(false);
-        harness.host().setKeepCalls(false);
+    if (tracePath != options.values.end() && !harness.trace().open(tracePath->second)) {
+        std::cerr << tracePath->second << ": cannot create the trace file\n";
+        return USAGE_ERROR;
     }
     EpisodeTarget target;
     ScriptRunner runner(harness, target);
@@ -218,7 +240,8 @@ int runCommand(const std::vector<std::string>& args) {
 }
 
 int demoCommand(const std::vector<std::string>& args) {
-    Options options = readOptions(args, {"--assets", "--out", "--limit", "--thumbnail", "--silent"});
+    Options options =
+        readOptions(args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots"});
     if (options.help) {
         std::cout << DEMO_HELP;
         return 0;
@@ -242,6 +265,16 @@ int demoCommand(const std::vector<std::string>& args) {
             return usage("--thumbnail needs a thumbnail number 1-27, got '" + only->second + "'", DEMO_HELP);
         }
         thumbnail = static_cast<int>(number);
+    }
+    int episodes = 1;
+    if (auto count = options.values.find("--episodes"); count != options.values.end()) {
+        char* end = nullptr;
+        const long number = std::strtol(count->second.c_str(), &end, 10);
+        if (end == count->second.c_str() || *end != '\0' || number < 1 || number > 1000) {
+            return usage("--episodes needs a count 1-1000, got '" + Script::messageWord(count->second) + "'",
+                         DEMO_HELP);
+        }
+        episodes = static_cast<int>(number);
     }
     auto out = options.values.find("--out");
     const fs::path outDir = out != options.values.end() ? fs::path(out->second) : fs::path("episode-demo");
@@ -269,12 +302,19 @@ int demoCommand(const std::vector<std::string>& args) {
             std::cerr << tracePath << ": cannot create the trace file\n";
             return USAGE_ERROR;
         }
+        harness.trace().setKeepRecords(false);
         harness.host().setKeepCalls(false);
         EpisodeTarget target;
         EpisodeDemo demo(harness, target, std::cout);
         demo.setLimit(*limit);
         demo.setOnlyThumbnail(thumbnail);
         demo.setSilent(options.silent);
+        demo.setEpisodes(episodes);
+        if (options.shots && !demo.setShots(outDir.string())) {
+            engine::setLogSink(previousSink);
+            std::cerr << "episode: demo --shots: this build cannot make pictures (tools/ is not built)\n";
+            return USAGE_ERROR;
+        }
         status = demo.run(tracePath).status;
         harness.trace().close();
     }

@@ -2,6 +2,11 @@
 
 #include "controller/EpisodeTable.h"
 #include "hosts/sim/RunHarness.h"
+#include "hosts/sim/SimSettings.h"
+#include "player/run/CacheCensus.h"
+#ifdef EPISODE_HAS_SHOTS
+#include "player/shots/DemoShots.h"
+#endif
 #include "player/run/RunTarget.h"
 #include "player/run/ScriptRunner.h"
 
@@ -32,6 +37,18 @@ std::string playText(const ScriptedChild::Step& step) {
 EpisodeDemo::EpisodeDemo(RunHarness& harness, RunTarget& target, std::ostream& out)
     : harness_(harness), target_(target), out_(out) {}
 
+EpisodeDemo::~EpisodeDemo() = default;
+
+bool EpisodeDemo::setShots(const std::string& directory) {
+#ifdef EPISODE_HAS_SHOTS
+    shots_ = std::make_unique<DemoShots>(harness_, target_, directory);
+    return true;
+#else
+    (void)directory;
+    return false;
+#endif
+}
+
 int EpisodeDemo::stepsInEpisode() {
     int count = 0;
     for (int flow = EpisodeTable::FIRST_FLOW;
@@ -46,24 +63,7 @@ int EpisodeDemo::stepsInEpisode() {
     return count;
 }
 
-void EpisodeDemo::collectMissing(DemoResult& result) {
-    TraceWriter& trace = harness_.trace();
-    for (const TraceRecord& record : trace.records()) {
-        if (record.kind != "missing") {
-            continue;
-        }
-        const TraceValue* name = record.field("file");
-        if (name == nullptr) {
-            name = record.field("frame");
-        }
-        const std::string text = name != nullptr ? name->textOr("?") : "?";
-        if (std::find(result.missing.begin(), result.missing.end(), text) == result.missing.end()) {
-            result.missing.push_back(text);
-        }
-    }
-    // The file keeps every record; memory keeps only what is not yet looked at.
-    trace.clearRecords();
-}
+void EpisodeDemo::collectMissing(DemoResult& result) const { result.missing = harness_.missingResources(); }
 
 DemoResult EpisodeDemo::run(const std::string& tracePath) {
     DemoResult result;
@@ -74,6 +74,73 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
         out_ << result.verdict << "\n";
         return result;
     }
+    bool stopped = true;
+    ScriptedChild::State state = ScriptedChild::State::Playing;
+    std::string problem;
+    int cameHome = 0;
+    for (episode_ = 1; episode_ <= (onlyThumbnail_ != 0 ? 1 : episodes_); ++episode_) {
+        if (!playOnce(result, episode_, stopped, state, problem)) {
+            break;
+        }
+        ++cameHome;
+    }
+    collectMissing(result);
+    std::string pictureProblem;
+#ifdef EPISODE_HAS_SHOTS
+    if (shots_ && !shots_->failed()) {
+        result.contactSheet = shots_->writeSheet();
+    }
+    if (shots_) {
+        result.pictures = shots_->count();
+        pictureProblem = shots_->error();
+    }
+#endif
+
+    const std::string home = "home after " + std::string(ScriptedChild::CLOSING_CLASS) +
+                             (episodes_ > 1 ? " " + std::to_string(cameHome) + " of " +
+                                                  std::to_string(episodes_) + " times"
+                                            : std::string());
+    if (!pictureProblem.empty()) {
+        result.status = DemoResult::NO_PICTURE;
+        result.verdict = pictureProblem;
+    } else if (!stopped) {
+        result.status = DemoResult::FAILED;
+        result.verdict = "the demo reached its limit of " + formatClock(limitSeconds_) + " of virtual time";
+    } else if (state == ScriptedChild::State::EpisodeOver) {
+        result.status =
+            result.missing.empty() && result.cacheLeaks == 0 ? DemoResult::HOME : DemoResult::FAILED;
+        result.verdict = result.missing.empty()
+                             ? home + ", nothing missing"
+                             : home + ", but " + std::to_string(result.missing.size()) + " asset(s) missing";
+        if (result.cacheLeaks > 0) {
+            result.verdict += "; the texture cache kept up to " + std::to_string(result.cacheLeaks) +
+                              " picture(s) of the steps that something still holds after a return home";
+        }
+    } else if (state == ScriptedChild::State::StepOver) {
+        const std::string played = result.steps.empty() ? "?" : result.steps.front().className;
+        result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
+        result.verdict =
+            "thumbnail " + std::to_string(onlyThumbnail_) + " (" + played + ") played to its end" +
+            (result.missing.empty() ? ", nothing missing"
+                                    : ", but " + std::to_string(result.missing.size()) + " asset(s) missing");
+    } else if (state == ScriptedChild::State::NotBuilt) {
+        result.status = DemoResult::NOT_BUILT;
+        result.verdict = problem;
+    } else {
+        result.status = DemoResult::FAILED;
+        result.verdict = episodes_ > 1 ? "episode " + std::to_string(episode_) + ": " + problem : problem;
+    }
+    printSummary(result);
+    out_ << result.verdict << "\n";
+    out_ << "trace: " << tracePath << "\n";
+    if (!result.contactSheet.empty()) {
+        out_ << result.pictures << " pictures; contact sheet: " << result.contactSheet << "\n";
+    }
+    return result;
+}
+
+bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, ScriptedChild::State& state,
+                           std::string& problem) {
     ScriptedChild child(harness_, target_);
     if (onlyThumbnail_ != 0) {
         child.playOnlyThumbnail(onlyThumbnail_);
@@ -82,49 +149,63 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
     child.setStepEndedObserver(
         [this](const ScriptedChild::Step& step, std::size_t index) { printProgress(step, index); });
     const double room = std::max(0.0, limitSeconds_ - harness_.time());
-    const bool stopped = harness_.runUntil(
+    stopped = harness_.runUntil(
         [&] {
-            collectMissing(result);
+#ifdef EPISODE_HAS_SHOTS
+            if (shots_) {
+                const bool handsFree = shots_->look(child);
+                if (shots_->failed()) {
+                    return true;
+                }
+                if (!handsFree) {
+                    return false;
+                }
+            }
+#endif
             child.act();
             return !child.isPlaying();
         },
         room);
-    collectMissing(result);
-    result.steps = child.steps();
-
-    if (!stopped) {
-        result.status = DemoResult::FAILED;
-        result.verdict = "the demo reached its limit of " + formatClock(limitSeconds_) + " of virtual time";
-    } else if (child.state() == ScriptedChild::State::EpisodeOver) {
-        result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
-        result.verdict = result.missing.empty()
-                             ? "home after " + std::string(ScriptedChild::CLOSING_CLASS) + ", nothing missing"
-                             : "home after " + std::string(ScriptedChild::CLOSING_CLASS) + ", but " +
-                                   std::to_string(result.missing.size()) + " asset(s) missing";
-    } else if (child.state() == ScriptedChild::State::StepOver) {
-        const std::string played = result.steps.empty() ? "?" : result.steps.front().className;
-        result.status = result.missing.empty() ? DemoResult::HOME : DemoResult::FAILED;
-        result.verdict =
-            "thumbnail " + std::to_string(onlyThumbnail_) + " (" + played + ") played to its end" +
-            (result.missing.empty() ? ", nothing missing"
-                                    : ", but " + std::to_string(result.missing.size()) + " asset(s) missing");
-    } else if (child.state() == ScriptedChild::State::NotBuilt) {
-        result.status = DemoResult::NOT_BUILT;
-        result.verdict = child.problem();
-    } else {
-        result.status = DemoResult::FAILED;
-        result.verdict = child.problem();
+#ifdef EPISODE_HAS_SHOTS
+    if (shots_) {
+        // Pictures of the steps come from the first episode only.
+        shots_->stopSteps();
+        if (shots_->failed()) {
+            return false;
+        }
     }
-    printSummary(result);
-    out_ << result.verdict << "\n";
-    out_ << "trace: " << tracePath << "\n";
-    return result;
+#endif
+    result.steps.insert(result.steps.end(), child.steps().begin(), child.steps().end());
+    state = child.state();
+    problem = child.problem();
+    if (!stopped || state != ScriptedChild::State::EpisodeOver) {
+        return false;
+    }
+    if (episodes_ > 1) {
+        // The closing step's activity goes as the home screen comes; what
+        // stays after that is what home keeps.
+        harness_.runFor(HOME_SETTLE_SECONDS);
+        const SimSettings& settings = harness_.settings();
+        const CacheCensus census =
+            CacheCensus::take(target_, {settings.storageDirectory, settings.assetPackDirectory});
+        // A picture that something still holds, or one from no file, can
+        // never go: a leak. One that only the cache holds goes at its next
+        // trim, and is named, not failed.
+        result.cacheLeaks =
+            std::max(result.cacheLeaks, census.heldElsewhere.size() + census.unnamed() + census.spriteFrames);
+        out_ << "episode " << episode << " home: the texture cache holds " << census.describe() << std::endl;
+    }
+    return true;
 }
 
 void EpisodeDemo::printProgress(const ScriptedChild::Step& step, std::size_t index) {
-    char counter[32];
-    std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1, onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
-    out_ << padded(counter, 8) << padded(step.className, 20) << padded(step.kind, 13)
+    char counter[48];
+    if (episodes_ > 1) {
+        std::snprintf(counter, sizeof counter, "[%d: %zu/%d]", episode_, index + 1, stepsInEpisode());
+    } else {
+        std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1, onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
+    }
+    out_ << padded(counter, episodes_ > 1 ? 12 : 8) << padded(step.className, 20) << padded(step.kind, 13)
          << padded(playText(step), 16) << "episode time " << formatClock(harness_.time() - launchedAt_)
          << std::endl;
 }
@@ -140,7 +221,8 @@ void EpisodeDemo::printSummary(const DemoResult& result) {
              << padded(step.whatItDid.empty() ? "-" : step.whatItDid, 42)
              << (step.ended < 0.0 ? std::string("-") : formatClock(step.playSeconds())) << "\n";
     }
-    out_ << result.steps.size() << " of " << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode()) << " steps played";
+    out_ << result.steps.size() << " of "
+         << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode() * episodes_) << " steps played";
     if (!result.missing.empty()) {
         // The trace has every one; a few show what kind of gap it is.
         constexpr std::size_t SHOWN = 6;

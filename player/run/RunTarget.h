@@ -39,6 +39,9 @@ public:
     [[nodiscard]] virtual engine::Node* playButton() const = 0;
     // The playhead, while it exists; null otherwise.
     [[nodiscard]] virtual PlayHead* playHead() const = 0;
+    // The home screen, while it exists; null otherwise (and for targets
+    // that have none).
+    [[nodiscard]] virtual engine::Node* homeScreen() const { return nullptr; }
 
     // The class name of the current activity, empty when none.
     [[nodiscard]] std::string currentActivityClass() const;

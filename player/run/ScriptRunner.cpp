@@ -2,11 +2,13 @@
 
 #include "engine/base/Log.h"
 #include "hosts/sim/RunHarness.h"
+#include "hosts/sim/SimPictures.h"
 #include "player/child/ScriptedChild.h"
 #include "player/run/RunTarget.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -37,29 +39,47 @@ ScriptRunner::ScriptRunner(RunHarness& harness, RunTarget& target) : harness_(ha
     target_.attach(harness_);
 }
 
+void ScriptRunner::setLimit(double seconds) {
+    limitSeconds_ = std::isfinite(seconds) ? std::min(seconds, MAX_LIMIT_SECONDS) : MAX_LIMIT_SECONDS;
+}
+
 RunOutcome ScriptRunner::run(const Script& script) {
     RunOutcome outcome;
-    for (const ScriptCommand& command : script.commands) {
+    script_ = &script;
+    // Every frame of the run, whichever command runs it, stops at the limit.
+    const std::uint64_t previousLimit = harness_.frameLimit();
+    harness_.setFrameLimit(RunHarness::framesFor(limitSeconds_));
+    script.forEach([&](const ScriptCommand& command) {
         if (!execute(command, outcome)) {
             outcome.line = command.line;
-            break;
+            return false;
         }
-    }
+        return true;
+    });
+    harness_.setFrameLimit(previousLimit);
     harness_.trace().flush();
+    script_ = nullptr;
     return outcome;
 }
 
-bool ScriptRunner::pastLimit() const { return harness_.time() + TIME_EPSILON >= limitSeconds_; }
+std::string ScriptRunner::quote(const ScriptCommand& command) const {
+    return "`" + (script_ != nullptr ? script_->text(command) : std::string("line ") + std::to_string(command.line)) +
+           "`";
+}
+
+bool ScriptRunner::pastLimit() const {
+    return harness_.atFrameLimit() || harness_.time() + TIME_EPSILON >= limitSeconds_;
+}
 
 void ScriptRunner::limitReached(const ScriptCommand& command, RunOutcome& outcome) const {
     outcome.status = RunOutcome::TIMED_OUT;
-    outcome.message = "`" + command.text + "` stopped: the run reached its limit of " +
+    outcome.message = quote(command) + " stopped: the run reached its limit of " +
                       formatClock(limitSeconds_) + " of virtual time (a longer run needs --limit SECONDS)";
 }
 
 bool ScriptRunner::execute(const ScriptCommand& command, RunOutcome& outcome) {
     using K = ScriptCommand::Kind;
-    const std::vector<double>& n = command.numbers;
+    const double* n = command.numbers;
     auto f = [&](std::size_t i) { return static_cast<float>(n[i]); };
     switch (command.kind) {
         case K::Host:
@@ -76,19 +96,19 @@ bool ScriptRunner::execute(const ScriptCommand& command, RunOutcome& outcome) {
         case K::Until:
             return until(command, *command.until, outcome);
         case K::Tap:
-            harness_.tap(f(0), f(1));
+            harness_.tap(f(0), f(1), command.finger);
             break;
         case K::Down:
-            harness_.touchDown(f(0), f(1));
+            harness_.touchDown(f(0), f(1), command.finger);
             break;
         case K::Move:
-            harness_.touchMove(f(0), f(1));
+            harness_.touchMove(f(0), f(1), command.finger);
             break;
         case K::Up:
-            harness_.touchUp(f(0), f(1));
+            harness_.touchUp(f(0), f(1), command.finger);
             break;
         case K::Drag:
-            harness_.drag(f(0), f(1), f(2), f(3), n[4]);
+            harness_.drag(f(0), f(1), f(2), f(3), n[4], command.finger);
             break;
         case K::Back:
             harness_.back();
@@ -128,12 +148,24 @@ bool ScriptRunner::execute(const ScriptCommand& command, RunOutcome& outcome) {
             break;
         case K::Autoplay:
             return autoplay(command, outcome);
+        case K::Shot:
+            return shot(command, outcome);
     }
     if (pastLimit()) {
         limitReached(command, outcome);
         return false;
     }
     return true;
+}
+
+bool ScriptRunner::shot(const ScriptCommand& command, RunOutcome& outcome) {
+    std::string error;
+    if (harness_.pictures().shot(command.name, error)) {
+        return true;
+    }
+    outcome.status = RunOutcome::NO_PICTURE;
+    outcome.message = quote(command) + ": no picture was made: " + error;
+    return false;
 }
 
 void ScriptRunner::applyHost(const ScriptCommand& command) {
@@ -214,7 +246,7 @@ bool ScriptRunner::until(const ScriptCommand& command, const ScriptCondition& co
         return false;
     }
     outcome.status = RunOutcome::TIMED_OUT;
-    outcome.message = "`" + command.text + "` timed out after " + secondsText(condition.timeout) + " at " +
+    outcome.message = quote(command) + " timed out after " + secondsText(condition.timeout) + " at " +
                       formatClock(harness_.time()) + " of virtual time";
     return false;
 }
@@ -241,14 +273,14 @@ bool ScriptRunner::autoplay(const ScriptCommand& command, RunOutcome& outcome) {
     }
     outcome.status = RunOutcome::TIMED_OUT;
     if (stopped) {
-        outcome.message = "`" + command.text + "` stopped: " +
+        outcome.message = quote(command) + " stopped: " +
                           (child.state() == ScriptedChild::State::EpisodeOver
                                ? std::string("the episode came home before the condition held")
                                : child.problem());
     } else if (limited) {
         limitReached(command, outcome);
     } else {
-        outcome.message = "`" + command.text + "` timed out after " + secondsText(timeout) + " at " +
+        outcome.message = quote(command) + " timed out after " + secondsText(timeout) + " at " +
                           formatClock(harness_.time()) + " of virtual time";
     }
     return false;

@@ -1,11 +1,19 @@
 #pragma once
-// A run script as read from its text: one command a line, each kept with its
+// A run script as read from its text: one command a line, each read with its
 // line number so that a failure at run time can name the line. The text is
 // checked whole before anything runs; `ScriptParser` answers either a script
 // or the first wrong line with its reason.
+//
+// A script holds its text once and reads each command again as it is run,
+// so a script of millions of lines costs its size in memory and no more: a
+// command is a few numbers, and its text is rebuilt only for a message.
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What an `until` waits for.
@@ -53,32 +61,62 @@ struct ScriptCommand {
         ResetState,
         ExitConfirmed,
         Autoplay,
+        Shot,
     };
+    static constexpr int MAX_NUMBERS = 5;
 
     Kind kind = Kind::Launch;
     // 1-based, as an editor shows it.
-    int line = 0;
-    // The command as written (comment and outer blanks removed).
-    std::string text;
+    std::int64_t line = 0;
+    // Where the command stands in its script's text (comment and outer
+    // blanks removed), for `Script::text`.
+    std::size_t begin = 0;
+    std::size_t end = 0;
 
     // Host lines: which setting, and its value in `flag`, `numbers` (screen
     // width and height, api level) or `name` (CLASS.METHOD).
     HostSetting setting = HostSetting::Screen;
     // Seconds, coordinates, tilt in g, in the order written.
-    std::vector<double> numbers;
+    double numbers[MAX_NUMBERS] = {};
+    int count = 0;
     // on/off, plugged/unplugged, true/false.
     bool flag = false;
+    // Touches: the finger (`finger N`, 0 when not given).
+    int finger = 0;
+    // CLASS.METHOD of `host missing`; the file of `shot`.
     std::string name;
     // `until ...` and `autoplay until ...`.
     std::optional<ScriptCondition> until;
 };
 
-struct Script {
-    std::vector<ScriptCommand> commands;
+class Script {
+public:
+    Script() = default;
+    // `text` must read whole (the parser checks it first).
+    explicit Script(std::string text) : text_(std::move(text)) {}
+
+    // Reads the commands in order, one at a time, handing each to `each`
+    // until it answers false; answers whether every command was handed on.
+    bool forEach(const std::function<bool(const ScriptCommand&)>& each) const;
+    // Every command at once, for small scripts (tests).
+    [[nodiscard]] std::vector<ScriptCommand> commands() const;
+    // The command as messages show it: its words one blank apart, each cut
+    // and escaped as `messageWord` does.
+    [[nodiscard]] std::string text(const ScriptCommand& command) const;
+
+    // A word of outside text fit for a one-line message: control
+    // characters escaped (\t, \xNN), and cut after MESSAGE_WORD_LENGTH
+    // characters with a note of its full size, so a message never echoes a
+    // whole file.
+    static constexpr std::size_t MESSAGE_WORD_LENGTH = 80;
+    [[nodiscard]] static std::string messageWord(std::string_view word);
+
+private:
+    std::string text_;
 };
 
 struct ScriptError {
-    int line = 0;
+    std::int64_t line = 0;
     std::string reason;
 
     // "FILE:LINE: REASON".

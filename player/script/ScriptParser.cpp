@@ -1,22 +1,28 @@
 #include "player/script/ScriptParser.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <vector>
 #include <utility>
 
 namespace {
 
+constexpr int MAX_FINGER = 31;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::vector<std::string> splitWords(std::string_view text) {
-    std::vector<std::string> words;
+// A line has a handful of words; they stay views into the script's text.
+std::vector<std::string_view> splitWords(std::string_view text) {
+    std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && isBlank(text[i])) {
@@ -33,18 +39,10 @@ std::vector<std::string> splitWords(std::string_view text) {
     return words;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const std::string& word : words) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += word;
-    }
-    return text;
-}
+// A word as an error message shows it, in quotes.
+std::string q(std::string_view word) { return "'" + Script::messageWord(word) + "'"; }
 
-std::optional<double> toNumber(const std::string& word) {
+std::optional<double> toNumber(std::string_view word) {
     std::string_view digits = word;
     if (!digits.empty() && digits.front() == '+') {
         digits.remove_prefix(1);
@@ -68,12 +66,12 @@ struct LineFault {
 // every error says what was wanted and what was found.
 class LineReader {
 public:
-    LineReader(std::vector<std::string> words, std::string usage)
-        : words_(std::move(words)), usage_(std::move(usage)) {}
+    LineReader(std::vector<std::string_view> words, const char* usage)
+        : words_(std::move(words)), usage_(usage) {}
 
     [[nodiscard]] bool atEnd() const { return next_ >= words_.size(); }
 
-    std::string word(const char* what) {
+    std::string_view word(const char* what) {
         if (atEnd()) {
             throw LineFault{"missing " + std::string(what) + " (usage: " + usage_ + ")"};
         }
@@ -81,10 +79,10 @@ public:
     }
 
     double number(const char* what) {
-        const std::string text = word(what);
+        const std::string_view text = word(what);
         std::optional<double> value = toNumber(text);
         if (!value) {
-            throw LineFault{"bad number '" + text + "' for " + what + " (usage: " + usage_ + ")"};
+            throw LineFault{"bad number " + q(text) + " for " + what + " (usage: " + usage_ + ")"};
         }
         return *value;
     }
@@ -92,7 +90,8 @@ public:
     double seconds(const char* what) {
         const double value = number(what);
         if (value < 0.0) {
-            throw LineFault{std::string(what) + " must not be negative, got " + words_[next_ - 1]};
+            throw LineFault{std::string(what) + " must not be negative, got " +
+                            Script::messageWord(words_[next_ - 1])};
         }
         return value;
     }
@@ -100,7 +99,7 @@ public:
     int integer(const char* what) {
         const double value = number(what);
         if (value != std::floor(value) || std::fabs(value) > 1e9) {
-            throw LineFault{"bad number '" + words_[next_ - 1] + "' for " + what +
+            throw LineFault{"bad number " + q(words_[next_ - 1]) + " for " + what +
                             ": a whole number is needed (usage: " + usage_ + ")"};
         }
         return static_cast<int>(value);
@@ -108,25 +107,25 @@ public:
 
     // One of two words; answers whether it was the first.
     bool choice(const char* what, const char* yes, const char* no) {
-        const std::string text = word(what);
+        const std::string_view text = word(what);
         if (text == yes) {
             return true;
         }
         if (text == no) {
             return false;
         }
-        throw LineFault{"'" + text + "' is not " + yes + " or " + no + " (usage: " + usage_ + ")"};
+        throw LineFault{q(text) + " is not " + yes + " or " + no + " (usage: " + usage_ + ")"};
     }
 
     void end() {
         if (!atEnd()) {
-            throw LineFault{"unexpected '" + words_[next_] + "' after the command (usage: " + usage_ + ")"};
+            throw LineFault{"unexpected " + q(words_[next_]) + " after the command (usage: " + usage_ + ")"};
         }
     }
 
 private:
-    std::vector<std::string> words_;
-    std::string usage_;
+    std::vector<std::string_view> words_;
+    const char* usage_;
     std::size_t next_ = 1;
 };
 
@@ -134,7 +133,7 @@ constexpr const char* UNTIL_USAGE = "until screen N | activity CLASS | game-star
 
 ScriptCondition readCondition(LineReader& reader) {
     ScriptCondition condition;
-    const std::string what = reader.word("the condition (screen, activity, game-started or time)");
+    const std::string_view what = reader.word("the condition (screen, activity, game-started or time)");
     if (what == "screen") {
         condition.kind = ScriptCondition::Kind::Screen;
         condition.screen = reader.integer("the screen number");
@@ -145,19 +144,19 @@ ScriptCondition readCondition(LineReader& reader) {
         }
     } else if (what == "activity") {
         condition.kind = ScriptCondition::Kind::Activity;
-        condition.activityClass = reader.word("the activity class");
+        condition.activityClass = std::string(reader.word("the activity class"));
     } else if (what == "game-started") {
         condition.kind = ScriptCondition::Kind::GameStarted;
     } else if (what == "time") {
         condition.kind = ScriptCondition::Kind::Time;
         condition.time = reader.seconds("the time");
     } else {
-        throw LineFault{"unknown condition '" + what + "' (usage: " + UNTIL_USAGE + ")"};
+        throw LineFault{"unknown condition " + q(what) + " (usage: " + UNTIL_USAGE + ")"};
     }
     if (!reader.atEnd()) {
-        const std::string keyword = reader.word("timeout");
+        const std::string_view keyword = reader.word("timeout");
         if (keyword != "timeout") {
-            throw LineFault{"unexpected '" + keyword + "' after the condition (usage: " + UNTIL_USAGE + ")"};
+            throw LineFault{"unexpected " + q(keyword) + " after the condition (usage: " + UNTIL_USAGE + ")"};
         }
         condition.timeout = reader.seconds("the timeout");
         condition.timeoutGiven = true;
@@ -167,10 +166,10 @@ ScriptCondition readCondition(LineReader& reader) {
 }
 
 void readHost(LineReader& reader, ScriptCommand& command) {
-    const std::string setting = reader.word(
+    const std::string_view setting = reader.word(
         "the setting (screen, api, mic, recording, network, old-device, reset-pref, missing, "
         "video-dead)");
-    static const std::map<std::string, HostSetting> switches = {
+    static const std::map<std::string, HostSetting, std::less<>> switches = {
         {"mic", HostSetting::Mic},
         {"recording", HostSetting::Recording},
         {"network", HostSetting::Network},
@@ -183,7 +182,7 @@ void readHost(LineReader& reader, ScriptCommand& command) {
         command.flag = reader.choice("on or off", "on", "off");
     } else if (setting == "screen") {
         command.setting = HostSetting::Screen;
-        const std::string size = reader.word("the screen size WIDTHxHEIGHT");
+        const std::string_view size = reader.word("the screen size WIDTHxHEIGHT");
         const std::size_t cross = size.find('x');
         std::optional<double> width =
             cross == std::string::npos ? std::nullopt : toNumber(size.substr(0, cross));
@@ -191,30 +190,34 @@ void readHost(LineReader& reader, ScriptCommand& command) {
             cross == std::string::npos ? std::nullopt : toNumber(size.substr(cross + 1));
         if (!width || !height || *width < 1.0 || *height < 1.0 || *width != std::floor(*width) ||
             *height != std::floor(*height) || *width > 100000.0 || *height > 100000.0) {
-            throw LineFault{"bad number in screen size '" + size +
-                            "' (usage: host screen WIDTHxHEIGHT, e.g. 1280x720)"};
+            throw LineFault{"bad number in screen size " + q(size) +
+                            " (usage: host screen WIDTHxHEIGHT, e.g. 1280x720)"};
         }
-        command.numbers = {*width, *height};
+        command.numbers[0] = *width;
+        command.numbers[1] = *height;
+        command.count = 2;
     } else if (setting == "api") {
         command.setting = HostSetting::Api;
         const int level = reader.integer("the API level");
         if (level < 1) {
             throw LineFault{"API level must be 1 or more, got " + std::to_string(level)};
         }
-        command.numbers = {static_cast<double>(level)};
+        command.numbers[0] = static_cast<double>(level);
+        command.count = 1;
     } else if (setting == "missing") {
         command.setting = HostSetting::Missing;
-        command.name = reader.word("CLASS.METHOD");
-        const std::size_t dot = command.name.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == command.name.size()) {
-            throw LineFault{"'" + command.name +
-                            "' is not CLASS.METHOD (e.g. HostActivity.isMicPresent, or "
+        const std::string_view name = reader.word("CLASS.METHOD");
+        const std::size_t dot = name.find('.');
+        if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) {
+            throw LineFault{q(name) +
+                            " is not CLASS.METHOD (e.g. HostActivity.isMicPresent, or "
                             "HostActivity.* for the whole class)"};
         }
+        command.name = std::string(name);
     } else {
         throw LineFault{
-            "unknown host setting '" + setting +
-            "' (screen, api, mic, recording, network, old-device, reset-pref, missing, video-dead)"};
+            "unknown host setting " + q(setting) +
+            " (screen, api, mic, recording, network, old-device, reset-pref, missing, video-dead)"};
     }
     reader.end();
 }
@@ -229,14 +232,33 @@ struct Grammar {
 
 void points(LineReader& reader, ScriptCommand& command, std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        command.numbers.push_back(reader.number(name));
+        command.numbers[command.count++] = reader.number(name);
     }
+}
+
+// The optional `finger N` that ends a touch.
+void finger(LineReader& reader, ScriptCommand& command) {
+    if (reader.atEnd()) {
+        return;
+    }
+    const std::string_view keyword = reader.word("finger");
+    if (keyword != "finger") {
+        throw LineFault{"unexpected " + q(keyword) + " (a touch may end with finger N)"};
+    }
+    const int id = reader.integer("the finger");
+    if (id < 0 || id > MAX_FINGER) {
+        throw LineFault{"finger " + std::to_string(id) + " is not 0 to " + std::to_string(MAX_FINGER)};
+    }
+    command.finger = id;
 }
 
 const std::map<std::string, Grammar, std::less<>>& grammar() {
     using K = ScriptCommand::Kind;
     auto none = [](LineReader&, ScriptCommand&) {};
-    auto xy = [](LineReader& r, ScriptCommand& c) { points(r, c, {"X", "Y"}); };
+    auto xy = [](LineReader& r, ScriptCommand& c) {
+        points(r, c, {"X", "Y"});
+        finger(r, c);
+    };
     auto trueFalse = [](LineReader& r, ScriptCommand& c) {
         c.flag = r.choice("true or false", "true", "false");
     };
@@ -246,18 +268,19 @@ const std::map<std::string, Grammar, std::less<>>& grammar() {
         {"kill", {K::Kill, "kill", none}},
         {"wait",
          {K::Wait, "wait SECONDS",
-          [](LineReader& r, ScriptCommand& c) { c.numbers.push_back(r.seconds("SECONDS")); }}},
+          [](LineReader& r, ScriptCommand& c) { c.numbers[c.count++] = r.seconds("SECONDS"); }}},
         {"until",
          {K::Until, UNTIL_USAGE, [](LineReader& r, ScriptCommand& c) { c.until = readCondition(r); }}},
-        {"tap", {K::Tap, "tap X Y", xy}},
-        {"down", {K::Down, "down X Y", xy}},
-        {"move", {K::Move, "move X Y", xy}},
-        {"up", {K::Up, "up X Y", xy}},
+        {"tap", {K::Tap, "tap X Y [finger N]", xy}},
+        {"down", {K::Down, "down X Y [finger N]", xy}},
+        {"move", {K::Move, "move X Y [finger N]", xy}},
+        {"up", {K::Up, "up X Y [finger N]", xy}},
         {"drag",
-         {K::Drag, "drag X1 Y1 X2 Y2 SECONDS",
+         {K::Drag, "drag X1 Y1 X2 Y2 SECONDS [finger N]",
           [](LineReader& r, ScriptCommand& c) {
               points(r, c, {"X1", "Y1", "X2", "Y2"});
-              c.numbers.push_back(r.seconds("SECONDS"));
+              c.numbers[c.count++] = r.seconds("SECONDS");
+              finger(r, c);
           }}},
         {"back", {K::Back, "back", none}},
         {"menu", {K::Menu, "menu", none}},
@@ -276,9 +299,9 @@ const std::map<std::string, Grammar, std::less<>>& grammar() {
         {"voice",
          {K::VoiceDetected, "voice detected",
           [](LineReader& r, ScriptCommand&) {
-              const std::string what = r.word("'detected'");
+              const std::string_view what = r.word("'detected'");
               if (what != "detected") {
-                  throw LineFault{"'" + what + "' is not 'detected' (usage: voice detected)"};
+                  throw LineFault{q(what) + " is not 'detected' (usage: voice detected)"};
               }
           }}},
         {"speech-begin", {K::SpeechBegin, "speech-begin true|false", trueFalse}},
@@ -292,12 +315,22 @@ const std::map<std::string, Grammar, std::less<>>& grammar() {
               if (r.atEnd()) {
                   return;
               }
-              const std::string keyword = r.word("until");
+              const std::string_view keyword = r.word("until");
               if (keyword != "until") {
-                  throw LineFault{"unexpected '" + keyword +
-                                  "' (usage: autoplay [until CONDITION [timeout S]])"};
+                  throw LineFault{"unexpected " + q(keyword) +
+                                  " (usage: autoplay [until CONDITION [timeout S]])"};
               }
               c.until = readCondition(r);
+          }}},
+        {"shot",
+         {K::Shot, "shot FILE.png",
+          [](LineReader& r, ScriptCommand& c) {
+              const std::string_view file = r.word("FILE.png");
+              constexpr std::string_view ENDING = ".png";
+              if (file.size() <= ENDING.size() || file.substr(file.size() - ENDING.size()) != ENDING) {
+                  throw LineFault{q(file) + " does not end in .png (usage: shot FILE.png)"};
+              }
+              c.name = std::string(file);
           }}},
     };
     return table;
@@ -340,47 +373,66 @@ std::string ScriptError::describe(const std::string& file) const {
     return file + ":" + std::to_string(line) + ": " + reason;
 }
 
+ScriptParser::LineResult ScriptParser::readLine(std::string_view text, std::size_t& offset,
+                                                std::int64_t& lineNumber, ScriptCommand& command,
+                                                std::string& reason) {
+    std::size_t end = text.find('\n', offset);
+    if (end == std::string_view::npos) {
+        end = text.size();
+    }
+    const std::size_t start = offset;
+    std::string_view line = text.substr(start, end - start);
+    offset = end + 1;
+    ++lineNumber;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+        line = line.substr(0, hash);
+    }
+    std::vector<std::string_view> words = splitWords(line);
+    if (words.empty()) {
+        return LineResult::Blank;
+    }
+    auto found = grammar().find(words.front());
+    if (found == grammar().end()) {
+        reason = "unknown command " + q(words.front()) + " (commands: " + commandList() + ")";
+        return LineResult::Wrong;
+    }
+    command = ScriptCommand{};
+    command.kind = found->second.kind;
+    command.line = lineNumber;
+    command.begin = static_cast<std::size_t>(words.front().data() - text.data());
+    command.end = static_cast<std::size_t>(words.back().data() + words.back().size() - text.data());
+    LineReader reader(std::move(words), found->second.usage);
+    try {
+        found->second.read(reader, command);
+        reader.end();
+    } catch (const LineFault& fault) {
+        reason = fault.reason;
+        return LineResult::Wrong;
+    }
+    return LineResult::Command;
+}
+
+std::optional<ScriptError> ScriptParser::check(std::string_view text) {
+    std::size_t offset = 0;
+    std::int64_t line = 0;
+    ScriptCommand command;
+    std::string reason;
+    while (offset < text.size()) {
+        if (readLine(text, offset, line, command, reason) == LineResult::Wrong) {
+            return ScriptError{line, std::move(reason)};
+        }
+    }
+    return std::nullopt;
+}
+
 ScriptParser::Result ScriptParser::parse(std::string_view text) {
     if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
         text.remove_prefix(BYTE_ORDER_MARK.size());
     }
-    Script script;
-    int lineNumber = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
-            line = line.substr(0, hash);
-        }
-        std::vector<std::string> words = splitWords(line);
-        if (words.empty()) {
-            continue;
-        }
-        auto found = grammar().find(words.front());
-        if (found == grammar().end()) {
-            return ScriptError{lineNumber,
-                               "unknown command '" + words.front() + "' (commands: " + commandList() + ")"};
-        }
-        ScriptCommand command;
-        command.kind = found->second.kind;
-        command.line = lineNumber;
-        command.text = joined(words);
-        LineReader reader(std::move(words), found->second.usage);
-        try {
-            found->second.read(reader, command);
-            reader.end();
-        } catch (const LineFault& fault) {
-            return ScriptError{lineNumber, fault.reason};
-        }
-        script.commands.push_back(std::move(command));
+    if (std::optional<ScriptError> wrong = check(text)) {
+        return *wrong;
     }
-    return script;
+    return Script(std::string(text));
 }
 
 ScriptParser::Result ScriptParser::parseFile(const std::string& path) {
@@ -388,7 +440,91 @@ ScriptParser::Result ScriptParser::parseFile(const std::string& path) {
     if (!in) {
         return ScriptError{0, "cannot read the script file"};
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return parse(contents.str());
+    // Read into one buffer that becomes the script, so the text is held once.
+    std::string text;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // A pipe or a file that grew: whatever else there is.
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (std::string_view(text).substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+        text.erase(0, BYTE_ORDER_MARK.size());
+    }
+    if (std::optional<ScriptError> wrong = check(text)) {
+        return *wrong;
+    }
+    return Script(std::move(text));
+}
+
+// --- Script -------------------------------------------------------------------
+
+bool Script::forEach(const std::function<bool(const ScriptCommand&)>& each) const {
+    std::size_t offset = 0;
+    std::int64_t line = 0;
+    ScriptCommand command;
+    std::string reason;
+    while (offset < text_.size()) {
+        const ScriptParser::LineResult result = ScriptParser::readLine(text_, offset, line, command, reason);
+        if (result == ScriptParser::LineResult::Wrong) {
+            // Checked when it was made, so this is a fault of the caller's
+            // own text; it runs no further.
+            return false;
+        }
+        if (result == ScriptParser::LineResult::Command && !each(command)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<ScriptCommand> Script::commands() const {
+    std::vector<ScriptCommand> all;
+    forEach([&all](const ScriptCommand& command) {
+        all.push_back(command);
+        return true;
+    });
+    return all;
+}
+
+std::string Script::text(const ScriptCommand& command) const {
+    if (command.begin >= command.end || command.end > text_.size()) {
+        return {};
+    }
+    std::string shown;
+    for (std::string_view word :
+         splitWords(std::string_view(text_).substr(command.begin, command.end - command.begin))) {
+        if (!shown.empty()) {
+            shown += ' ';
+        }
+        shown += messageWord(word);
+    }
+    return shown;
+}
+
+std::string Script::messageWord(std::string_view word) {
+    std::string shown;
+    const std::size_t kept = std::min(word.size(), MESSAGE_WORD_LENGTH);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c == '\t') {
+            shown += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        } else {
+            shown.push_back(static_cast<char>(c));
+        }
+    }
+    if (kept < word.size()) {
+        shown += "... (" + std::to_string(word.size()) + " bytes)";
+    }
+    return shown;
 }

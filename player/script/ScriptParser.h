@@ -7,6 +7,8 @@
 
 #include "player/script/Script.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,4 +21,15 @@ public:
     // Reads the file and parses it; a file that cannot be read is an error
     // at line 0.
     [[nodiscard]] static Result parseFile(const std::string& path);
+
+    // The first wrong line of `text`, if any; nothing is kept.
+    [[nodiscard]] static std::optional<ScriptError> check(std::string_view text);
+
+    enum class LineResult { Blank, Command, Wrong };
+    // Reads the line of `text` that starts at `offset`, moving `offset` to
+    // the next line and counting it in `lineNumber`: a command (in
+    // `command`), a blank or comment line, or a wrong one (`reason` says
+    // why).
+    static LineResult readLine(std::string_view text, std::size_t& offset, std::int64_t& lineNumber,
+                               ScriptCommand& command, std::string& reason);
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -453,6 +454,122 @@ TEST_F(EpisodeCommandTest, EachBuiltStepPlaysAloneFromItsThumbnail) {
         EXPECT_EQ(sought, step->startTime > 0.0f) << "the lead-in starts at " << step->startTime << " s";
     }
     EXPECT_GT(tried, 0) << "no step with a thumbnail is built";
+}
+
+// The limit bounds every command, refuses what is not a number of seconds
+// and caps what is too large.
+TEST_F(EpisodeCommandTest, TheLimitIsCheckedAndBoundsEveryCommand) {
+    const fs::path file = work_ / "long.script";
+    std::ofstream(file) << "launch\ndrag 100 100 200 200 10000000\n";
+    const fs::path trace = work_ / "trace.jsonl";
+    const std::string base =
+        "run --script '" + file.string() + "' --assets '" + pack_.string() + "' --trace '" + trace.string() + "'";
+    const CommandRun bounded = episode(base + " --limit 10");
+    EXPECT_EQ(bounded.status, 1);
+    EXPECT_NE(bounded.err.find("long.script:2: `drag 100 100 200 200 10000000` stopped: the run reached its limit of 0:10"),
+              std::string::npos)
+        << bounded.err;
+    const std::vector<Record> records = readTrace(trace);
+    ASSERT_FALSE(records.empty());
+    EXPECT_LE(std::stoll(records.back().get("f")), 600);
+
+    for (const char* limit : {"inf", "nan", "-infinity", "0", "ten"}) {
+        SCOPED_TRACE(limit);
+        const CommandRun refused = episode(base + " --limit " + limit);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("--limit needs a finite number of seconds above 0"), std::string::npos)
+            << refused.err;
+    }
+    std::ofstream(file) << "launch\nwait 1\n";
+    const CommandRun capped = episode(base + " --limit 1e20");
+    EXPECT_EQ(capped.status, 0) << capped.err;
+    EXPECT_NE(capped.err.find("above the longest limit, 604800 s"), std::string::npos) << capped.err;
+}
+
+TEST_F(EpisodeCommandTest, APictureThatCannotBeWrittenEndsTheRunWithStatusFour) {
+    const fs::path file = work_ / "shot.script";
+    std::ofstream(file) << "launch\nwait 1\nshot " << (work_ / "no-such-dir" / "x.png").string() << "\nwait 1\n";
+    const CommandRun run = episode("run --script '" + file.string() + "' --assets '" + pack_.string() + "'");
+    EXPECT_EQ(run.status, 4);
+    EXPECT_NE(run.err.find("shot.script:3: `shot "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no picture was made"), std::string::npos) << run.err;
+    const CommandRun help = episode("run --help");
+    for (const char* part : {"4 a picture could not be made", "shot FILE.png", "`finger N`"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
+}
+
+TEST_F(EpisodeCommandTest, CustomEventsOfTheHostsNotificationsAreTraced) {
+    const fs::path trace = work_ / "trace.jsonl";
+    const CommandRun run = script("custom_events.script", trace);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> events;
+    for (const Record& r : readTrace(trace)) {
+        if (r.get("kind") == "\"event\"") {
+            events.push_back(r.get("name") + " " + r.get("data"));
+        }
+    }
+    const auto has = [&events](const std::string& name) {
+        return std::any_of(events.begin(), events.end(),
+                           [&name](const std::string& e) { return e.rfind("\"" + name + "\" ", 0) == 0; });
+    };
+    EXPECT_TRUE(has("playHead_event")) << ::testing::PrintToString(events);
+    EXPECT_TRUE(has("exit_Game")) << ::testing::PrintToString(events);
+}
+
+// Left paused under the playhead after a background, the lead-in goes on
+// once the scripted child taps the playhead's resume.
+TEST_F(EpisodeCommandTest, TheChildResumesALeadInPausedByTheBackground) {
+    const fs::path trace = work_ / "trace.jsonl";
+    const CommandRun run = script("resume_after_background.script", trace);
+    ASSERT_EQ(run.status, 0) << run.err;
+    bool created = false;
+    for (const Record& r : readTrace(trace)) {
+        created = created || (r.get("kind") == "\"activity\"" && r.get("class") == "\"Activity5_2\"");
+    }
+    EXPECT_TRUE(created);
+}
+
+// Played twice in one process, the episode leaves nothing of its steps in
+// the caches that anything still holds, and nothing more the second time.
+TEST_F(EpisodeCommandTest, AfterEachReturnHomeTheCachesHoldTheHomeScreenAndThePlayhead) {
+    if (!completePack_) {
+        GTEST_SKIP() << "the fixture pack lacks most pictures; the episode cannot come home on it";
+    }
+    const CommandRun run =
+        episode("demo --episodes 2 --assets '" + pack_.string() + "' --out '" + (work_ / "demo").string() + "'");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> census;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string mark = " home: the texture cache holds ";
+        if (const std::size_t at = line.find(mark); at != std::string::npos) {
+            census.push_back(line.substr(at + mark.size()));
+        }
+    }
+    ASSERT_EQ(census.size(), 2u) << run.out;
+    for (const std::string& line : census) {
+        EXPECT_EQ(line.find("still held by something"), std::string::npos) << line;
+        EXPECT_EQ(line.find("made from no file"), std::string::npos) << line;
+        EXPECT_EQ(line.find("sprite frame"), std::string::npos) << line;
+    }
+    EXPECT_EQ(census[0], census[1]) << "the second episode keeps what the first kept, and no more";
+    EXPECT_NE(run.out.find("home after ActivityOutro 2 of 2 times, nothing missing"), std::string::npos) << run.out;
+}
+
+// A demo whose first picture cannot be written stops there with status 4,
+// naming the picture (a directory stands where the file would go).
+TEST_F(EpisodeCommandTest, ADemoPictureThatCannotBeMadeEndsItWithStatusFour) {
+    const fs::path out = work_ / "demo";
+    fs::create_directories(out / "01-splash.png");
+    const CommandRun run = episode("demo --shots --assets '" + pack_.string() + "' --out '" + out.string() + "'");
+    EXPECT_EQ(run.status, 4) << run.out << run.err;
+    EXPECT_NE(run.out.find("the picture of splash could not be"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("contact sheet:"), std::string::npos) << run.out;
+    const CommandRun help = episode("demo --help");
+    for (const char* part : {"--shots", "DIR/episode.png", "4 a picture could not be made", "--episodes N"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
 }
 
 }  // namespace

@@ -18,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,41 @@ TEST(RunHarnessTest, FramesStepTheVirtualClockAndStopWhileTheAppDoesNotAnimate) 
     EXPECT_EQ(harness.frame(), 124u);
     EXPECT_FALSE(harness.runUntil([] { return false; }, 0.5));
     EXPECT_EQ(harness.frame(), 154u);
+}
+
+TEST(RunHarnessTest, FrameCountsOfLongSpansNeitherWrapNorOverflow) {
+    const std::vector<std::pair<double, std::uint64_t>> cases = {
+        {0.0, 0},
+        {-5.0, 0},
+        {std::nan(""), 0},
+        {1.0 / 60.0, 1},
+        {40000000.0, 2400000000ULL},
+        {1e300, static_cast<std::uint64_t>(INT64_MAX)},
+        {INFINITY, static_cast<std::uint64_t>(INT64_MAX)},
+    };
+    for (const auto& [seconds, frames] : cases) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(RunHarness::framesFor(seconds), frames);
+    }
+}
+
+TEST(RunHarnessTest, NoFrameRunsPastTheFrameLimitWhateverAsksForIt) {
+    simtest::TestApp app;
+    RunHarness harness;
+    ASSERT_TRUE(harness.launch(app));
+    harness.setFrameLimit(30);
+    harness.stepFrames(20);
+    EXPECT_EQ(harness.frame(), 20u);
+    harness.runFor(1e9);
+    EXPECT_EQ(harness.frame(), 30u);
+    EXPECT_TRUE(harness.atFrameLimit());
+    EXPECT_FALSE(harness.runUntil([] { return false; }, 100.0));
+    harness.drag(0, 0, 100, 100, 1e7);
+    harness.tap(1, 1);
+    EXPECT_EQ(harness.frame(), 30u);
+    harness.setFrameLimit(RunHarness::NO_FRAME_LIMIT);
+    harness.stepFrames(2);
+    EXPECT_EQ(harness.frame(), 32u);
 }
 
 TEST(RunHarnessTest, SoundsEndAfterTheLengthInTheirOwnHeaderInAndOutOfTheBackground) {
@@ -219,7 +258,7 @@ TEST(RunHarnessTest, TheEpisodesScreensAndActivitiesGoToTheTraceAsTheyChange) {
     std::vector<int> screens;
     for (const TraceRecord& record : harness.trace().recordsOf("screen")) {
         screens.push_back(static_cast<int>(record.field("screen")->intOr(-1)));
-        EXPECT_NE(record.line.find("\"kind\":\"screen\""), std::string::npos) << record.line;
+        EXPECT_NE(record.line().find("\"kind\":\"screen\""), std::string::npos) << record.line();
     }
     EXPECT_EQ(screens, (std::vector<int>{1, 2, 3, 6, 2}));
     const std::vector<TraceRecord> activities = harness.trace().recordsOf("activity");

@@ -63,7 +63,7 @@ TEST(TraceWriterTest, EveryLineIsJsonWithTimeFrameKindAndTheKindsFields) {
     ASSERT_EQ(records.size(), 12u);
     std::vector<Json> lines;
     for (const TraceRecord& record : records) {
-        lines.push_back(parsed(record.line));
+        lines.push_back(parsed(record.line()));
     }
     for (const Json& line : lines) {
         ASSERT_EQ(line.type, Json::Type::Object);
@@ -72,7 +72,7 @@ TEST(TraceWriterTest, EveryLineIsJsonWithTimeFrameKindAndTheKindsFields) {
         EXPECT_EQ(line.members[1].first, "f");
         EXPECT_EQ(line.members[2].first, "kind");
     }
-    EXPECT_NE(records[0].line.find("{\"t\":0.017,\"f\":1,"), std::string::npos) << records[0].line;
+    EXPECT_NE(records[0].line().find("{\"t\":0.017,\"f\":1,"), std::string::npos) << records[0].line();
 
     const Json& banner = lines[0];
     EXPECT_EQ(banner.get("kind")->text, "host");
@@ -125,7 +125,7 @@ TEST(TraceWriterTest, TextsOfAnyBytesStayValidJson) {
     TraceWriter trace;
     for (const auto& [text, readBack] : cases) {
         trace.store(text, "v");
-        const Json line = parsed(trace.records().back().line);
+        const Json line = parsed(trace.records().back().line());
         ASSERT_TRUE(line.has("key"));
         EXPECT_EQ(line.get("key")->text, readBack);
     }
@@ -153,8 +153,8 @@ TEST(TraceWriterTest, WritesTheSameLinesToItsFileAndAliasesRunDirectories) {
         lines.push_back(line);
     }
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], trace.records()[0].line);
-    EXPECT_EQ(lines[1], trace.records()[1].line);
+    EXPECT_EQ(lines[0], trace.records()[0].line());
+    EXPECT_EQ(lines[1], trace.records()[1].line());
     EXPECT_EQ(parsed(lines[0]).get("args")->items.at(2).text, "$STORAGE/clip.mp4");
     EXPECT_EQ(parsed(lines[0]).get("class")->text, "HostVideoHelper");
     EXPECT_FALSE(trace.open(dir.file("no/such/dir/run.jsonl")));
@@ -182,10 +182,16 @@ TEST(TraceWriterTest, AHarnessRunTracesHostCallsVideoSoundsStoreAndMissingResour
     std::set<std::string> kinds;
     std::vector<Json> lines;
     for (const TraceRecord& record : harness.trace().records()) {
-        lines.push_back(parsed(record.line));
+        lines.push_back(parsed(record.line()));
         kinds.insert(record.kind);
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"host", "video", "sound", "store", "missing", "native"}));
+    EXPECT_EQ(kinds,
+              (std::set<std::string>{"host", "video", "sound", "store", "missing", "native", "event"}));
+    // The headset native raises its custom event, which the trace names.
+    const std::vector<TraceRecord> events = harness.trace().recordsOf("event");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().field("name")->textOr(""), "playHead_event");
+    EXPECT_EQ(events.back().field("data")->type(), TraceValue::Type::Text);
 
     // The video event follows the call that caused it.
     std::size_t urlAt = lines.size();
@@ -218,3 +224,21 @@ TEST(TraceWriterTest, AHarnessRunTracesHostCallsVideoSoundsStoreAndMissingResour
 }
 
 }  // namespace
+
+// A run without a trace keeps nothing of it, but still knows what failed to
+// load.
+TEST(TraceWriterTest, WithNeitherFileNorMemoryNoRecordIsKept) {
+    simtest::TestApp app;
+    RunHarness harness;
+    harness.trace().setKeepRecords(false);
+    EXPECT_FALSE(harness.trace().isActive());
+    ASSERT_TRUE(harness.launch(app));
+    harness.headset(false);
+    engine::MissingResources::report(engine::MissingResources::Kind::Frame, "octopus_01.png");
+    engine::MissingResources::report(engine::MissingResources::Kind::File, "int03_BG.png");
+    engine::MissingResources::report(engine::MissingResources::Kind::Frame, "octopus_01.png");
+    harness.stepFrames(5);
+    EXPECT_TRUE(harness.trace().records().empty());
+    EXPECT_EQ(harness.missingResources(), (std::vector<std::string>{"octopus_01.png", "int03_BG.png"}));
+    EXPECT_EQ(harness.lastMissingResource(), "octopus_01.png");
+}

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,9 +133,11 @@ public:
     std::vector<std::string> input;
 
 private:
+    // "x,y", and "#id" after it for any finger but the first.
     static std::string point(engine::Touch* touch) {
         return std::to_string(static_cast<int>(touch->getLocation().x)) + "," +
-               std::to_string(static_cast<int>(touch->getLocation().y));
+               std::to_string(static_cast<int>(touch->getLocation().y)) +
+               (touch->getId() != 0 ? "#" + std::to_string(touch->getId()) : std::string());
     }
 
     int screen_ = 0;
@@ -205,6 +209,59 @@ TEST_F(ScriptRunnerTest, TheOverallLimitStopsWaitsUntilsAndAutoplay) {
     EXPECT_EQ(limitOfThreeHours.status, RunOutcome::TIMED_OUT);
     EXPECT_NE(limitOfThreeHours.message.find("3:00:00"), std::string::npos) << limitOfThreeHours.message;
     EXPECT_NEAR(harness_.time(), ScriptRunner::DEFAULT_LIMIT_SECONDS, RunHarness::FRAME_SECONDS);
+}
+
+// No single command outruns the limit, however long it asks to run.
+TEST_F(ScriptRunnerTest, TheLimitBoundsEveryCommandFrameByFrame) {
+    const std::vector<std::pair<const char*, std::int64_t>> cases = {
+        {"launch\ndrag 10 20 300 40 10000000\ntap 1 1\n", 2},
+        {"launch\nwait 40000000\n", 2},
+        {"launch\nautoplay\n", 2},
+        {"launch\nuntil time 1e12 timeout 1e12\n", 2},
+    };
+    for (const auto& [text, line] : cases) {
+        SCOPED_TRACE(text);
+        SmallApp app;
+        RunHarness harness;
+        ScriptRunner runner(harness, app);
+        runner.setLimit(10.0);
+        const RunOutcome outcome = runner.run(std::get<Script>(ScriptParser::parse(text)));
+        EXPECT_EQ(outcome.status, RunOutcome::TIMED_OUT);
+        EXPECT_EQ(outcome.line, line);
+        EXPECT_NE(outcome.message.find("limit of 0:10"), std::string::npos) << outcome.message;
+        EXPECT_EQ(harness.frame(), 600u);
+        EXPECT_EQ(harness.frameLimit(), RunHarness::NO_FRAME_LIMIT) << "the run gives the harness back unbounded";
+    }
+    // A drag cut short lifts its finger where it got to.
+    SmallApp app;
+    RunHarness harness;
+    ScriptRunner runner(harness, app);
+    runner.setLimit(1.0);
+    (void)runner.run(std::get<Script>(ScriptParser::parse("launch\ndrag 0 0 1000 0 100\n")));
+    ASSERT_FALSE(app.input.empty());
+    EXPECT_EQ(app.input.back(), "up 10,0");
+}
+
+TEST_F(ScriptRunnerTest, FingersTouchIndependently) {
+    const RunOutcome outcome = play(
+        "launch\nwait 0.1\ndown 1 1 finger 1\ndown 5 5 finger 2\nup 5 5 finger 2\nmove 2 2 finger 1\n"
+        "up 3 3\nup 2 2 finger 1\ntap 7 7 finger 4\ndrag 0 0 10 0 0.02 finger 3\n");
+    ASSERT_EQ(outcome.status, RunOutcome::DONE) << outcome.message;
+    // `up 3 3` is finger 0, which is not down: nothing reaches the app.
+    const std::vector<std::string> expected = {"down 1,1#1", "down 5,5#2", "up 5,5#2",  "move 2,2#1",
+                                               "up 2,2#1",   "down 7,7#4", "up 7,7#4",  "down 0,0#3",
+                                               "move 10,0#3", "up 10,0#3"};
+    EXPECT_EQ(app_.input, expected);
+}
+
+TEST_F(ScriptRunnerTest, APictureThatCannotBeMadeStopsTheRunAtItsLine) {
+    const RunOutcome outcome = play("launch\nwait 0.5\nshot /nonexistent-dir/never/x.png\ntap 1 1\n");
+    EXPECT_EQ(outcome.status, RunOutcome::NO_PICTURE);
+    EXPECT_EQ(outcome.line, 3);
+    EXPECT_NE(outcome.message.find("`shot /nonexistent-dir/never/x.png`: no picture was made: "),
+              std::string::npos)
+        << outcome.message;
+    EXPECT_TRUE(app_.input.empty()) << "nothing after the failed line runs";
 }
 
 TEST_F(ScriptRunnerTest, InputLinesReachTheAppAsTouchesKeysTiltsAndLifecycle) {

@@ -20,13 +20,21 @@ Script parsed(const std::string& text) {
     return std::get<Script>(result);
 }
 
-ScriptCommand only(const std::string& line) {
+ScriptCommand only(const std::string& line, std::string* text = nullptr) {
     Script script = parsed(line);
-    if (script.commands.size() != 1) {
-        ADD_FAILURE() << "expected one command from '" << line << "', got " << script.commands.size();
+    const std::vector<ScriptCommand> commands = script.commands();
+    if (commands.size() != 1) {
+        ADD_FAILURE() << "expected one command from '" << line << "', got " << commands.size();
         return {};
     }
-    return script.commands.front();
+    if (text != nullptr) {
+        *text = script.text(commands.front());
+    }
+    return commands.front();
+}
+
+std::vector<double> numbersOf(const ScriptCommand& command) {
+    return {command.numbers, command.numbers + command.count};
 }
 
 struct CommandCase {
@@ -65,11 +73,13 @@ TEST(ScriptParserTest, ReadsEveryCommandWithItsArguments) {
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.line);
-        const ScriptCommand command = only(c.line);
+        std::string text;
+        const ScriptCommand command = only(c.line, &text);
         EXPECT_EQ(command.kind, c.kind);
-        EXPECT_EQ(command.numbers, c.numbers);
+        EXPECT_EQ(numbersOf(command), c.numbers);
         EXPECT_EQ(command.flag, c.flag);
-        EXPECT_EQ(command.text, c.line);
+        EXPECT_EQ(command.finger, 0);
+        EXPECT_EQ(text, c.line);
         EXPECT_EQ(command.line, 1);
         EXPECT_FALSE(command.until.has_value());
     }
@@ -105,7 +115,7 @@ TEST(ScriptParserTest, ReadsEveryHostSetting) {
         const ScriptCommand command = only(c.line);
         EXPECT_EQ(command.kind, Kind::Host);
         EXPECT_EQ(command.setting, c.setting);
-        EXPECT_EQ(command.numbers, c.numbers);
+        EXPECT_EQ(numbersOf(command), c.numbers);
         EXPECT_EQ(command.flag, c.flag);
         EXPECT_EQ(command.name, c.name);
     }
@@ -232,19 +242,21 @@ TEST(ScriptParserTest, ToleratesWindowsEndingsByteOrderMarkTabsBlanksAndComments
         "until \t screen 2   timeout\t30 \r\n"
         "tap\t10\t20\r\n"
         "wait 1";
-    const Script a = parsed(clean);
-    const Script b = parsed(messy);
-    ASSERT_EQ(a.commands.size(), 5u);
-    ASSERT_EQ(b.commands.size(), a.commands.size());
+    const Script scriptA = parsed(clean);
+    const Script scriptB = parsed(messy);
+    const std::vector<ScriptCommand> a = scriptA.commands();
+    const std::vector<ScriptCommand> b = scriptB.commands();
+    ASSERT_EQ(a.size(), 5u);
+    ASSERT_EQ(b.size(), a.size());
     const std::vector<int> messyLines = {1, 4, 5, 6, 7};
-    for (std::size_t i = 0; i < a.commands.size(); ++i) {
-        SCOPED_TRACE(a.commands[i].text);
-        EXPECT_EQ(b.commands[i].kind, a.commands[i].kind);
-        EXPECT_EQ(b.commands[i].numbers, a.commands[i].numbers);
-        EXPECT_EQ(b.commands[i].text, a.commands[i].text);
-        EXPECT_EQ(b.commands[i].line, messyLines[i]);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(scriptA.text(a[i]));
+        EXPECT_EQ(b[i].kind, a[i].kind);
+        EXPECT_EQ(numbersOf(b[i]), numbersOf(a[i]));
+        EXPECT_EQ(scriptB.text(b[i]), scriptA.text(a[i]));
+        EXPECT_EQ(b[i].line, messyLines[i]);
     }
-    EXPECT_EQ(b.commands[2].until->timeout, 30.0);
+    EXPECT_EQ(b[2].until->timeout, 30.0);
 }
 
 TEST(ScriptParserTest, ErrorsAfterWindowsEndingsStillCountLines) {
@@ -256,8 +268,78 @@ TEST(ScriptParserTest, ErrorsAfterWindowsEndingsStillCountLines) {
 }
 
 TEST(ScriptParserTest, AnEmptyOrCommentOnlyScriptHasNoCommands) {
-    EXPECT_TRUE(parsed("").commands.empty());
-    EXPECT_TRUE(parsed("\xEF\xBB\xBF# nothing\n   \n\t\n").commands.empty());
+    EXPECT_TRUE(parsed("").commands().empty());
+    EXPECT_TRUE(parsed("\xEF\xBB\xBF# nothing\n   \n\t\n").commands().empty());
+}
+
+TEST(ScriptParserTest, TouchesMayNameAFingerAndShotsNameAPicture) {
+    struct FingerCase {
+        const char* line;
+        Kind kind;
+        int finger;
+    };
+    const std::vector<FingerCase> cases = {
+        {"tap 1 2 finger 3", Kind::Tap, 3},      {"down 1 2 finger 0", Kind::Down, 0},
+        {"move 1 2 finger 31", Kind::Move, 31},  {"up 1 2 finger 7", Kind::Up, 7},
+        {"drag 1 2 3 4 0.5 finger 2", Kind::Drag, 2},
+    };
+    for (const FingerCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text;
+        const ScriptCommand command = only(c.line, &text);
+        EXPECT_EQ(command.kind, c.kind);
+        EXPECT_EQ(command.finger, c.finger);
+        EXPECT_EQ(text, c.line);
+    }
+    const ScriptCommand drag = only("drag 1 2 3 4 0.5 finger 2");
+    EXPECT_EQ(numbersOf(drag), (std::vector<double>{1, 2, 3, 4, 0.5}));
+    const ScriptCommand shot = only("shot out/home.png");
+    EXPECT_EQ(shot.kind, Kind::Shot);
+    EXPECT_EQ(shot.name, "out/home.png");
+}
+
+TEST(ScriptParserTest, WrongFingersAndShotsAreRefused) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"tap 1 2 finger 32", "finger 32 is not 0 to 31"},
+        {"tap 1 2 finger -1", "finger -1 is not 0 to 31"},
+        {"down 1 2 finger x", "bad number 'x' for the finger"},
+        {"up 1 2 finger", "missing the finger"},
+        {"move 1 2 thumb 1", "unexpected 'thumb'"},
+        {"tap 1 2 finger 1 2", "unexpected '2'"},
+        {"back finger 1", "unexpected 'finger'"},
+        {"shot", "missing FILE.png"},
+        {"shot home.jpg", "'home.jpg' does not end in .png"},
+        {"shot .png", "does not end in .png"},
+        {"shot a.png b.png", "unexpected 'b.png'"},
+    };
+    for (const auto& [text, reasonPart] : cases) {
+        SCOPED_TRACE(text);
+        ScriptParser::Result result = ScriptParser::parse(text);
+        const ScriptError* error = std::get_if<ScriptError>(&result);
+        ASSERT_NE(error, nullptr);
+        EXPECT_NE(error->reason.find(reasonPart), std::string::npos) << error->reason;
+    }
+}
+
+TEST(ScriptParserTest, MessagesCutLongWordsAndEscapeControlCharacters) {
+    const std::string huge(1'000'000, 'y');
+    ScriptParser::Result result = ScriptParser::parse("launch\nwait " + huge + "\n");
+    const ScriptError* error = std::get_if<ScriptError>(&result);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->line, 2);
+    EXPECT_LT(error->reason.size(), 300u) << error->reason.substr(0, 300);
+    EXPECT_NE(error->reason.find("'" + std::string(80, 'y') + "... (1000000 bytes)'"), std::string::npos);
+
+    result = ScriptParser::parse(std::string("tap 1\x01\x1b[2J 2"));
+    error = std::get_if<ScriptError>(&result);
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(error->reason.find("'1\\x01\\x1B[2J'"), std::string::npos) << error->reason;
+    EXPECT_EQ(error->reason.find('\x1b'), std::string::npos);
+
+    // A command quoted at run time is rebuilt the same way.
+    const Script script = parsed("host missing HostActivity." + std::string(200, 'm') + "\n");
+    const std::string text = script.text(script.commands().front());
+    EXPECT_EQ(text, "host missing HostActivity." + std::string(80 - 13, 'm') + "... (213 bytes)");
 }
 
 }  // namespace
