@@ -12,6 +12,7 @@
 #include "engine/res/TextureCache.h"
 #include "tools/AssetManifest.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,7 +136,6 @@ std::string joined(const std::vector<std::string>& names) {
     }
     return text;
 }
-
 
 // --- reading files as the engine does ---------------------------------------
 
