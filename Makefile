@@ -3,7 +3,7 @@
 PRESET ?= $(if $(CI),ci,dev)
 JOBS   ?= $(shell nproc)
 
-.PHONY: deps configure build test demo bench clean
+.PHONY: deps configure build test demo bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -28,6 +28,18 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+# Every fuzz target built with clang and libFuzzer into build/fuzz, then run
+# in parallel (FUZZ_JOBS at a time) for FUZZ_SECONDS each; new inputs and
+# crashes stay in build/fuzz/fuzz-run.
+FUZZ_SECONDS ?= 300
+FUZZ_JOBS    ?= 6
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DEPISODE_SANITIZE=ON -DEPISODE_LIBFUZZER=ON -DEPISODE_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf build
