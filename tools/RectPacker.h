@@ -1,0 +1,35 @@
+#pragma once
+// Packs rectangles into one atlas the way sprite-sheet packers do: maximal
+// free rectangles, each piece placed where its shorter leftover side is
+// smallest, turned 90 degrees when that fits better, with padding between
+// pieces and along the border. The atlas is the smallest power-of-two size,
+// up to a limit, that holds every piece.
+
+#include <optional>
+#include <vector>
+
+class RectPacker {
+public:
+    struct Piece {
+        int width = 0;
+        int height = 0;
+    };
+    struct Placement {
+        // Top-left corner in the atlas; a turned piece covers height x width.
+        int x = 0;
+        int y = 0;
+        bool rotated = false;
+    };
+    struct Result {
+        int width = 0;
+        int height = 0;
+        // In the order of the pieces given.
+        std::vector<Placement> placements;
+    };
+
+    // nullopt when the pieces do not fit an atlas of maxSide x maxSide.
+    [[nodiscard]] static std::optional<Result> pack(const std::vector<Piece>& pieces, int maxSide, int padding);
+    // One try at a fixed atlas size.
+    [[nodiscard]] static std::optional<std::vector<Placement>> packInto(const std::vector<Piece>& pieces,
+                                                                        int width, int height, int padding);
+};
