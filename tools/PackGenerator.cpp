@@ -61,9 +61,16 @@ bool writeFile(const fs::path& path, const std::string& text, std::string& error
     return writeFile(path, text.data(), text.size(), error);
 }
 
-// A picture: its colour, a border, its name as large as fits, its size below.
+// The one picture that lies over the clips: nothing of it may hide them.
+constexpr const char* TRANSPARENT_PICTURE = "commonBackGround.png";
+
+// A picture at its full size: its colour, a border, its name as large as
+// fits, its size below.
 Canvas pictureFor(const std::string& name, int width, int height) {
     Canvas canvas(width, height);
+    if (name == TRANSPARENT_PICTURE) {
+        return canvas;
+    }
     const Rgba paper = Canvas::colourFor(name.c_str());
     const Rgba ink = Canvas::inkFor(paper);
     canvas.fill(paper);

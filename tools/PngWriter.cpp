@@ -38,16 +38,29 @@ std::vector<std::uint8_t> PngWriter::encode(const Canvas& canvas, std::string& e
         error = "libpng failed to encode";
         return {};
     }
+    const std::vector<std::uint8_t>& pixels = canvas.pixels();
+    bool opaque = true;
+    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) {
+        opaque = pixels[i] == 255;
+    }
+    std::vector<std::uint8_t> rgb;
+    if (opaque) {
+        rgb.reserve(pixels.size() / 4 * 3);
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            rgb.insert(rgb.end(), {pixels[i], pixels[i + 1], pixels[i + 2]});
+        }
+    }
     png_set_write_fn(png, &out, appendBytes, flushNothing);
     png_set_compression_level(png, Z_BEST_SPEED);
     png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()),
-                 static_cast<png_uint_32>(canvas.height()), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(canvas.height()), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const std::size_t stride = static_cast<std::size_t>(canvas.width()) * 4;
+    const std::size_t stride = static_cast<std::size_t>(canvas.width()) * (opaque ? 3 : 4);
+    const std::uint8_t* rows = opaque ? rgb.data() : pixels.data();
     for (int row = 0; row < canvas.height(); ++row) {
-        png_write_row(png,
-                      const_cast<png_bytep>(canvas.pixels().data() + stride * static_cast<std::size_t>(row)));
+        png_write_row(png, const_cast<png_bytep>(rows + stride * static_cast<std::size_t>(row)));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
