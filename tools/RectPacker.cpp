@@ -61,7 +61,8 @@ void splitFree(std::vector<Box>& free, const Box& used) {
 }  // namespace
 
 std::optional<std::vector<RectPacker::Placement>> RectPacker::packInto(const std::vector<Piece>& pieces,
-                                                                       int width, int height, int padding) {
+                                                                       int width, int height, int padding, Rule rule,
+                                                                       bool mayTurn) {
     // Every piece claims its padding on the right and below; the border gets
     // the same padding on all four sides.
     std::vector<Box> free = {{padding, padding, width - padding, height - padding}};
@@ -89,13 +90,32 @@ std::optional<std::vector<RectPacker::Placement>> RectPacker::packInto(const std
         bool bestRotated = false;
         for (const Box& box : free) {
             for (const bool rotated : {false, true}) {
+                if (rotated && !mayTurn) {
+                    continue;
+                }
                 const int pw = rotated ? h : w;
                 const int ph = rotated ? w : h;
                 if (pw > box.w || ph > box.h) {
                     continue;
                 }
-                const int shortSide = std::min(box.w - pw, box.h - ph);
-                const int longSide = std::max(box.w - pw, box.h - ph);
+                // The score to lower first, then the tie-break.
+                int shortSide = std::min(box.w - pw, box.h - ph);
+                int longSide = std::max(box.w - pw, box.h - ph);
+                switch (rule) {
+                    case Rule::ShortSide:
+                        break;
+                    case Rule::LongSide:
+                        std::swap(shortSide, longSide);
+                        break;
+                    case Rule::Area:
+                        longSide = shortSide;
+                        shortSide = box.w * box.h - pw * ph;
+                        break;
+                    case Rule::BottomLeft:
+                        shortSide = box.y + ph;
+                        longSide = box.x;
+                        break;
+                }
                 // A turn must win outright: unturned pieces are cheaper to draw and read.
                 if (shortSide < bestShort || (shortSide == bestShort && longSide < bestLong)) {
                     bestShort = shortSide;
@@ -137,8 +157,12 @@ std::optional<RectPacker::Result> RectPacker::pack(const std::vector<Piece>& pie
         return areaA != areaB ? areaA < areaB : a.first > b.first;
     });
     for (const auto& [w, h] : sizes) {
-        if (std::optional<std::vector<Placement>> placements = packInto(pieces, w, h, padding)) {
-            return Result{w, h, std::move(*placements)};
+        for (const bool mayTurn : {true, false}) {
+            for (const Rule rule : {Rule::ShortSide, Rule::LongSide, Rule::Area, Rule::BottomLeft}) {
+                if (std::optional<std::vector<Placement>> placements = packInto(pieces, w, h, padding, rule, mayTurn)) {
+                    return Result{w, h, std::move(*placements)};
+                }
+            }
         }
     }
     return std::nullopt;

@@ -1,9 +1,11 @@
 #pragma once
 // Packs rectangles into one atlas the way sprite-sheet packers do: maximal
-// free rectangles, each piece placed where its shorter leftover side is
-// smallest, turned 90 degrees when that fits better, with padding between
-// pieces and along the border. The atlas is the smallest power-of-two size,
-// up to a limit, that holds every piece.
+// free rectangles, each piece placed by one of the usual rules (least
+// leftover short side, long side or area, or lowest position), turned 90
+// degrees where that fits better, with padding between pieces and along the
+// border. The atlas is the smallest power-of-two size, up to a limit, that
+// one of the rules fills with every piece; rules that turn pieces are tried
+// first, then the same rules upright.
 
 #include <optional>
 #include <vector>
@@ -29,7 +31,11 @@ public:
 
     // nullopt when the pieces do not fit an atlas of maxSide x maxSide.
     [[nodiscard]] static std::optional<Result> pack(const std::vector<Piece>& pieces, int maxSide, int padding);
+    enum class Rule { ShortSide, LongSide, Area, BottomLeft };
+
     // One try at a fixed atlas size.
     [[nodiscard]] static std::optional<std::vector<Placement>> packInto(const std::vector<Piece>& pieces,
-                                                                        int width, int height, int padding);
+                                                                        int width, int height, int padding,
+                                                                        Rule rule = Rule::ShortSide,
+                                                                        bool mayTurn = true);
 };

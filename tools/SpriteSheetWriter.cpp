@@ -17,6 +17,7 @@ namespace {
 // How far the figures shrink on each failed try, and how many tries.
 constexpr double SHRINK = 0.9;
 constexpr int MAX_TRIES = 12;
+constexpr int REFINE_STEPS = 3;
 // Packers rarely fill more than this much of an atlas.
 constexpr double FILL = 0.85;
 
@@ -168,18 +169,34 @@ SpriteSheetFiles SpriteSheetWriter::write(const std::string& atlasName, const st
     const double room = FILL * MAX_ATLAS_SIDE * MAX_ATLAS_SIDE;
     double share = area > 0.0 ? std::min(FramePainter::FIGURE_SHARE, room / area) : FramePainter::FIGURE_SHARE;
 
-    std::vector<Trimmed> trimmed;
-    std::optional<RectPacker::Result> packed;
-    for (int attempt = 0; attempt < MAX_TRIES && !packed; ++attempt, share *= SHRINK) {
+    auto attempt = [&frames](double tryShare, std::vector<Trimmed>& trimmed) {
         trimmed.clear();
         std::vector<RectPacker::Piece> pieces;
         for (const SheetFrame& frame : frames) {
-            trimmed.push_back(trim(frame, share));
+            trimmed.push_back(trim(frame, tryShare));
             pieces.push_back({trimmed.back().source.w, trimmed.back().source.h});
         }
-        packed = RectPacker::pack(pieces, MAX_ATLAS_SIDE, PADDING);
-        if (packed) {
-            break;
+        return RectPacker::pack(pieces, MAX_ATLAS_SIDE, PADDING);
+    };
+    std::vector<Trimmed> trimmed;
+    std::optional<RectPacker::Result> packed = attempt(share, trimmed);
+    // Below a third from the start: the estimate may have been cautious.
+    double tooLarge = share < FramePainter::FIGURE_SHARE ? FramePainter::FIGURE_SHARE : 0.0;
+    for (int tries = 1; tries < MAX_TRIES && !packed; ++tries) {
+        tooLarge = share;
+        share *= SHRINK;
+        packed = attempt(share, trimmed);
+    }
+    // A sheet that had to shrink takes back what room its last step left.
+    for (int step = 0; packed && tooLarge > 0.0 && step < REFINE_STEPS; ++step) {
+        const double middle = (share + tooLarge) / 2.0;
+        std::vector<Trimmed> larger;
+        if (std::optional<RectPacker::Result> fits = attempt(middle, larger)) {
+            share = middle;
+            packed = std::move(fits);
+            trimmed = std::move(larger);
+        } else {
+            tooLarge = middle;
         }
     }
     if (!packed) {
