@@ -103,7 +103,7 @@ void Canvas::blit(const Canvas& source, int x, int y) {
 PixelRect Canvas::opaqueBounds() const {
     int left = width_, right = -1, top = height_, bottom = -1;
     for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* row = &pixels_[static_cast<std::size_t>(y) * width_ * 4];
+        const std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_ * 4;
         int first = -1;
         for (int x = 0; x < width_; ++x) {
             if (row[x * 4 + 3] != 0) {
@@ -140,10 +140,11 @@ Canvas Canvas::cropped(const PixelRect& rect) const {
 
 Canvas Canvas::turnedClockwise() const {
     Canvas out(height_, width_);
+    const std::uint8_t* in = pixels_.data();
+    std::uint8_t* turned = out.pixels_.data();
     for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            std::memcpy(&out.pixels_[(static_cast<std::size_t>(x) * height_ + (height_ - 1 - y)) * 4],
-                        &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4], 4);
+        for (int x = 0; x < width_; ++x, in += 4) {
+            std::memcpy(turned + (static_cast<std::size_t>(x) * height_ + (height_ - 1 - y)) * 4, in, 4);
         }
     }
     return out;

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <csetjmp>
+#include <cstring>
 
 namespace {
 
@@ -39,15 +40,18 @@ std::vector<std::uint8_t> PngWriter::encode(const Canvas& canvas, std::string& e
         return {};
     }
     const std::vector<std::uint8_t>& pixels = canvas.pixels();
+    const std::uint8_t* in = pixels.data();
+    const std::size_t count = pixels.size() / 4;
     bool opaque = true;
-    for (std::size_t i = 3; i < pixels.size() && opaque; i += 4) {
-        opaque = pixels[i] == 255;
+    for (std::size_t i = 0; i < count && opaque; ++i) {
+        opaque = in[i * 4 + 3] == 255;
     }
     std::vector<std::uint8_t> rgb;
     if (opaque) {
-        rgb.reserve(pixels.size() / 4 * 3);
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            rgb.insert(rgb.end(), {pixels[i], pixels[i + 1], pixels[i + 2]});
+        rgb.resize(count * 3);
+        std::uint8_t* out3 = rgb.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::memcpy(out3 + i * 3, in + i * 4, 3);
         }
     }
     png_set_write_fn(png, &out, appendBytes, flushNothing);

@@ -89,26 +89,13 @@ Trimmed trim(const SheetFrame& frame, double share) {
     return out;
 }
 
-std::vector<std::uint8_t> premultiplied(const std::vector<std::uint8_t>& rgba) {
-    std::vector<std::uint8_t> out(rgba.size());
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        const unsigned a = rgba[i + 3];
-        for (std::size_t c = 0; c < 3; ++c) {
-            out[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + 127) / 255);
-        }
-        out[i + 3] = static_cast<std::uint8_t>(a);
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> SpriteSheetWriter::pvrBytes(int width, int height, const std::vector<std::uint8_t>& rgba,
                                                       AtlasFormat format, bool isPremultiplied) {
-    const std::vector<std::uint8_t> pixels = isPremultiplied ? premultiplied(rgba) : rgba;
     const bool wide = format == AtlasFormat::Rgba8888;
     std::vector<std::uint8_t> out;
-    out.reserve(52 + 15 + pixels.size());
+    out.reserve(52 + 15 + rgba.size());
     putLe32(out, 0x03525650);  // "PVR\3"
     putLe32(out, isPremultiplied ? PVR_PREMULTIPLIED : 0);
     for (char c : {'r', 'g', 'b', 'a'}) {
@@ -130,17 +117,35 @@ std::vector<std::uint8_t> SpriteSheetWriter::pvrBytes(int width, int height, con
     putLe32(out, PVR_ORIENTATION_KEY);
     putLe32(out, 3);
     out.insert(out.end(), {0, 0, 0});  // x left to right, y top down, z front to back
-    if (wide) {
-        out.insert(out.end(), pixels.begin(), pixels.end());
-        return out;
-    }
-    // 16-bit little-endian words, red in the top four bits.
-    auto four = [](std::uint8_t v) { return static_cast<unsigned>((v * 15 + 127) / 255); };
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned word = (four(pixels[i]) << 12) | (four(pixels[i + 1]) << 8) | (four(pixels[i + 2]) << 4) |
-                              four(pixels[i + 3]);
-        out.push_back(static_cast<std::uint8_t>(word & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(word >> 8));
+    // Plain pointer loops: atlases are millions of pixels, and unoptimised
+    // builds generate the pack too.
+    const std::size_t header = out.size();
+    const std::size_t pixelCount = rgba.size() / 4;
+    out.resize(header + pixelCount * (wide ? 4 : 2));
+    const std::uint8_t* in = rgba.data();
+    std::uint8_t* at = out.data() + header;
+    for (std::size_t i = 0; i < pixelCount; ++i, in += 4) {
+        const unsigned a = in[3];
+        unsigned c[3] = {in[0], in[1], in[2]};
+        if (isPremultiplied && a != 255) {
+            for (unsigned& v : c) {
+                v = (v * a + 127) / 255;
+            }
+        }
+        if (wide) {
+            at[0] = static_cast<std::uint8_t>(c[0]);
+            at[1] = static_cast<std::uint8_t>(c[1]);
+            at[2] = static_cast<std::uint8_t>(c[2]);
+            at[3] = static_cast<std::uint8_t>(a);
+            at += 4;
+        } else {
+            // 16-bit little-endian words, red in the top four bits.
+            const unsigned word = (((c[0] * 15 + 127) / 255) << 12) | (((c[1] * 15 + 127) / 255) << 8) |
+                                  (((c[2] * 15 + 127) / 255) << 4) | ((a * 15 + 127) / 255);
+            at[0] = static_cast<std::uint8_t>(word & 0xFF);
+            at[1] = static_cast<std::uint8_t>(word >> 8);
+            at += 2;
+        }
     }
     return out;
 }
