@@ -1,6 +1,7 @@
 #include "tools/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 Canvas::Canvas(int width, int height)
@@ -18,19 +19,60 @@ Rgba Canvas::pixel(int x, int y) const {
 
 void Canvas::fill(Rgba colour) { fillRect(0, 0, width_, height_, colour); }
 
+void Canvas::fillSpan(int x0, int x1, int y, Rgba colour) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_);
+    if (y < 0 || y >= height_ || x0 >= x1) {
+        return;
+    }
+    // One pixel, then doubling copies: a whole pack is mostly spans, and this
+    // stays quick in unoptimised builds too.
+    std::uint8_t* row = &pixels_[(static_cast<std::size_t>(y) * width_ + x0) * 4];
+    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+    row[0] = colour.r;
+    row[1] = colour.g;
+    row[2] = colour.b;
+    row[3] = colour.a;
+    for (std::size_t done = 4; done < bytes;) {
+        const std::size_t chunk = std::min(done, bytes - done);
+        std::memcpy(row + done, row, chunk);
+        done += chunk;
+    }
+}
+
 void Canvas::fillRect(int x, int y, int w, int h, Rgba colour) {
-    const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, width_);
     const int y1 = std::min(y + h, height_);
     for (int row = y0; row < y1; ++row) {
-        std::uint8_t* p = &pixels_[(static_cast<std::size_t>(row) * width_ + x0) * 4];
-        for (int col = x0; col < x1; ++col, p += 4) {
-            p[0] = colour.r;
-            p[1] = colour.g;
-            p[2] = colour.b;
-            p[3] = colour.a;
+        fillSpan(x, x + w, row, colour);
+    }
+}
+
+void Canvas::fillRoundedRect(int x, int y, int w, int h, int radius, Rgba colour) {
+    radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    for (int row = 0; row < h; ++row) {
+        // Distance into the corner band, measured from the pixel's centre.
+        const double dy = row < radius ? radius - row - 0.5 : (row >= h - radius ? row - (h - radius) + 0.5 : 0.0);
+        int inset = 0;
+        if (dy > 0.0) {
+            inset = static_cast<int>(std::lround(radius - std::sqrt(std::max(0.0, radius * radius - dy * dy))));
         }
+        fillSpan(x + inset, x + w - inset, y + row, colour);
+    }
+}
+
+void Canvas::fillEllipse(int x, int y, int w, int h, Rgba colour) {
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const double rx = w / 2.0;
+    const double ry = h / 2.0;
+    for (int row = 0; row < h; ++row) {
+        const double dy = (row + 0.5 - ry) / ry;
+        const double half = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+        const int x0 = static_cast<int>(std::lround(rx - half));
+        const int x1 = static_cast<int>(std::lround(rx + half));
+        fillSpan(x + x0, x + x1, y + row, colour);
     }
 }
 
@@ -56,6 +98,63 @@ void Canvas::blit(const Canvas& source, int x, int y) {
                     &source.pixels_[(static_cast<std::size_t>(row) * source.width_ + (x0 - x)) * 4],
                     static_cast<std::size_t>(x1 - x0) * 4);
     }
+}
+
+PixelRect Canvas::opaqueBounds() const {
+    int left = width_, right = -1, top = height_, bottom = -1;
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_ * 4;
+        int first = -1;
+        for (int x = 0; x < width_; ++x) {
+            if (row[x * 4 + 3] != 0) {
+                first = x;
+                break;
+            }
+        }
+        if (first < 0) {
+            continue;
+        }
+        int last = first;
+        for (int x = width_ - 1; x > first; --x) {
+            if (row[x * 4 + 3] != 0) {
+                last = x;
+                break;
+            }
+        }
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0) {
+        return {};
+    }
+    return PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+Canvas Canvas::cropped(const PixelRect& rect) const {
+    Canvas out(rect.w, rect.h);
+    out.blit(*this, -rect.x, -rect.y);
+    return out;
+}
+
+Canvas Canvas::turnedClockwise() const {
+    Canvas out(height_, width_);
+    const std::uint8_t* in = pixels_.data();
+    std::uint8_t* turned = out.pixels_.data();
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x, in += 4) {
+            std::memcpy(turned + (static_cast<std::size_t>(x) * height_ + (height_ - 1 - y)) * 4, in, 4);
+        }
+    }
+    return out;
+}
+
+Rgba Canvas::shaded(Rgba colour, double amount) {
+    const double target = amount < 0.0 ? 0.0 : 255.0;
+    const double t = std::min(std::fabs(amount), 1.0);
+    auto mix = [&](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c + (target - c) * t)); };
+    return Rgba{mix(colour.r), mix(colour.g), mix(colour.b), colour.a};
 }
 
 Rgba Canvas::colourFor(const char* name) {

@@ -2,6 +2,7 @@
 #include "tools/AssetManifest.h"
 #include "tools/PackGenerator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -106,6 +107,14 @@ int main(int argc, char** argv) {
     } else {
         std::cout << "episode-assets: wrote " << result.assetsWritten << " assets to "
                   << options.outputDirectory << '\n';
+        if (!result.smallerFigures.empty()) {
+            const auto smallest = std::min_element(result.smallerFigures.begin(), result.smallerFigures.end(),
+                                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+            std::cout << "episode-assets: " << result.smallerFigures.size()
+                      << " sheets hold smaller figures to fit one 2048x2048 atlas (smallest: "
+                      << static_cast<int>(smallest->second * 100.0 + 0.5) << "% of the frame, "
+                      << smallest->first << ")\n";
+        }
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "tools/AssetManifest.h"
 #include "tools/BitmapFont.h"
 #include "tools/Canvas.h"
+#include "tools/FramePainter.h"
 #include "tools/MediaEncoder.h"
 #include "tools/ParticleWriter.h"
 #include "tools/PngWriter.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Raised whenever the generator's output changes, so old packs are rebuilt.
-constexpr const char* GENERATOR_VERSION = "episode-assets 1";
+constexpr const char* GENERATOR_VERSION = "episode-assets 2";
 
 using Task = std::function<bool(std::string& error)>;
 
@@ -60,9 +61,16 @@ bool writeFile(const fs::path& path, const std::string& text, std::string& error
     return writeFile(path, text.data(), text.size(), error);
 }
 
-// A picture: its colour, a border, its name as large as fits, its size below.
+// The one picture that lies over the clips: nothing of it may hide them.
+constexpr const char* TRANSPARENT_PICTURE = "commonBackGround.png";
+
+// A picture at its full size: its colour, a border, its name as large as
+// fits, its size below.
 Canvas pictureFor(const std::string& name, int width, int height) {
     Canvas canvas(width, height);
+    if (name == TRANSPARENT_PICTURE) {
+        return canvas;
+    }
     const Rgba paper = Canvas::colourFor(name.c_str());
     const Rgba ink = Canvas::inkFor(paper);
     canvas.fill(paper);
@@ -261,14 +269,20 @@ PackResult PackGenerator::generate(const AssetManifest& manifest, const PackOpti
                 break;
         }
     }
+    std::mutex sheetMutex;
     for (auto& [sheet, frames] : assignFrames(manifest)) {
         const fs::path plistPath = out / sheet;
         const std::string atlas = AssetManifest::atlasFor(sheet);
-        tasks.emplace_back([plistPath, atlasPath = out / atlas, atlas, frames = frames](std::string& error) {
+        tasks.emplace_back([&result, &sheetMutex, sheet, plistPath, atlasPath = out / atlas, atlas,
+                            frames = frames](std::string& error) {
             SpriteSheetFiles files = SpriteSheetWriter::write(atlas, frames, error);
             if (files.atlas.empty()) {
                 error = "sheet '" + plistPath.filename().string() + "': " + error;
                 return false;
+            }
+            if (!frames.empty() && files.figureShare < FramePainter::FIGURE_SHARE * 0.999) {
+                std::lock_guard<std::mutex> lock(sheetMutex);
+                result.smallerFigures.emplace_back(sheet, files.figureShare);
             }
             // The atlas first: a sheet on disk always finds its atlas.
             return writeFile(atlasPath, files.atlas, error) && writeFile(plistPath, files.plist, error);
@@ -284,6 +298,7 @@ PackResult PackGenerator::generate(const AssetManifest& manifest, const PackOpti
     const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     runTasks(tasks, jobs, result);
     std::sort(result.errors.begin(), result.errors.end());
+    std::sort(result.smallerFigures.begin(), result.smallerFigures.end());
     if (!result.errors.empty()) {
         return result;
     }

@@ -6,6 +6,7 @@
 // same manifest and a folder that still holds everything does nothing.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class AssetManifest;
@@ -29,6 +30,9 @@ struct PackResult {
     // Files written, counting a sheet with its atlas as one.
     int assetsWritten = 0;
     std::vector<std::string> errors;
+    // Sheets whose figures cover less than a third of their frames, so that
+    // the sheet fits one atlas, with the share they got.
+    std::vector<std::pair<std::string, double>> smallerFigures;
 };
 
 class PackGenerator {

@@ -1,6 +1,7 @@
 #pragma once
-// Encodes a Canvas as an 8-bit RGBA PNG in memory. Favours speed over size:
-// a whole placeholder pack is written in seconds.
+// Encodes a Canvas as an 8-bit PNG in memory: RGB when every pixel is
+// opaque (as optimised exports of backgrounds are), RGBA otherwise. Favours
+// speed over size: a whole placeholder pack is written in seconds.
 
 #include <cstdint>
 #include <string>

@@ -1,18 +1,28 @@
 #include "tools/SpriteSheetWriter.h"
 
-#include "tools/BitmapFont.h"
 #include "tools/Canvas.h"
+#include "tools/FramePainter.h"
+#include "tools/RectPacker.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numeric>
+#include <optional>
 
 namespace {
 
-constexpr int PADDING = 2;
-constexpr int MAX_ATLAS_HEIGHT = 8192;
-constexpr int MAX_LABEL_SCALE = 2;
+// How far the figures shrink on each failed try, and how many tries.
+constexpr double SHRINK = 0.9;
+constexpr int MAX_TRIES = 12;
+constexpr int REFINE_STEPS = 3;
+// Packers rarely fill more than this much of an atlas.
+constexpr double FILL = 0.85;
+
+constexpr std::uint32_t PVR_PREMULTIPLIED = 0x02;
+constexpr std::uint32_t PVR_ORIENTATION_KEY = 3;
 
 void putLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -46,65 +56,97 @@ std::string xmlEscaped(const std::string& text) {
     return out;
 }
 
-// The label of a frame: its name without ".png", cut from the front until it
-// fits, because the distinguishing frame number is at the end.
-std::string labelFor(const std::string& name, int maxWidth) {
-    std::string label = name.ends_with(".png") ? name.substr(0, name.size() - 4) : name;
-    while (label.size() > 1 && BitmapFont::textWidth(label, 1) + 2 * PADDING > maxWidth) {
-        label.erase(0, 1);
-    }
-    return label;
+// Offsets are half pixels when the trimmed and untrimmed sizes differ by an
+// odd number; "%g" writes 3 as "3" and 2.5 as "2.5", as exporters do.
+std::string pair(double a, double b) {
+    char text[64];
+    std::snprintf(text, sizeof text, "{%g,%g}", a, b);
+    return text;
 }
 
-struct Tile {
-    std::string label;
-    int scale = 1;
-    int width = 0;
-    int height = 0;
-    int x = 0;
-    int y = 0;
+std::string rect(int x, int y, int w, int h) { return "{" + pair(x, y) + "," + pair(w, h) + "}"; }
+
+std::string entry(const char* key, const std::string& value) {
+    return "            <key>" + std::string(key) + "</key>\n            <string>" + value + "</string>\n";
+}
+
+struct Trimmed {
+    Canvas pixels{0, 0};
+    // Where the trimmed rectangle lies in the untrimmed frame.
+    PixelRect source;
 };
 
-Tile tileFor(const SheetFrame& frame) {
-    Tile tile;
-    tile.label = labelFor(frame.name, frame.width);
-    tile.scale = 1;
-    for (int scale = MAX_LABEL_SCALE; scale > 1; --scale) {
-        if (BitmapFont::textWidth(tile.label, scale) + 2 * PADDING <= frame.width &&
-            BitmapFont::textHeight(scale) + 2 * PADDING <= frame.height) {
-            tile.scale = scale;
-            break;
-        }
+Trimmed trim(const SheetFrame& frame, double share) {
+    FrameArt art = FramePainter::paint(frame.name, frame.width, frame.height, share);
+    PixelRect bounds = art.pixels.opaqueBounds();
+    if (bounds.w == 0) {
+        // Nothing visible: one transparent pixel, as packers keep for empty frames.
+        bounds = PixelRect{0, 0, 1, 1};
     }
-    tile.width = std::min(frame.width, BitmapFont::textWidth(tile.label, tile.scale) + 2 * PADDING);
-    tile.height = std::min(frame.height, BitmapFont::textHeight(tile.scale) + 2 * PADDING);
-    return tile;
+    Trimmed out;
+    out.pixels = art.pixels.cropped(bounds);
+    out.source = PixelRect{art.x + bounds.x, art.y + bounds.y, bounds.w, bounds.h};
+    return out;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> SpriteSheetWriter::pvrBytes(int width, int height,
-                                                      const std::vector<std::uint8_t>& rgba) {
+std::vector<std::uint8_t> SpriteSheetWriter::pvrBytes(int width, int height, const std::vector<std::uint8_t>& rgba,
+                                                      AtlasFormat format, bool isPremultiplied) {
+    const bool wide = format == AtlasFormat::Rgba8888;
     std::vector<std::uint8_t> out;
-    out.reserve(52 + rgba.size());
+    out.reserve(52 + 15 + rgba.size());
     putLe32(out, 0x03525650);  // "PVR\3"
-    putLe32(out, 0);           // flags
+    putLe32(out, isPremultiplied ? PVR_PREMULTIPLIED : 0);
     for (char c : {'r', 'g', 'b', 'a'}) {
         out.push_back(static_cast<std::uint8_t>(c));
     }
     for (int i = 0; i < 4; ++i) {
-        out.push_back(8);
+        out.push_back(wide ? 8 : 4);
     }
     putLe32(out, 0);  // colour space: linear
     putLe32(out, 0);  // channel type: unsigned byte, normalised
     putLe32(out, static_cast<std::uint32_t>(height));
     putLe32(out, static_cast<std::uint32_t>(width));
-    putLe32(out, 1);  // depth
-    putLe32(out, 1);  // surfaces
-    putLe32(out, 1);  // faces
-    putLe32(out, 1);  // mipmap levels
-    putLe32(out, 0);  // no metadata: rows run top-down
-    out.insert(out.end(), rgba.begin(), rgba.end());
+    putLe32(out, 1);   // depth
+    putLe32(out, 1);   // surfaces
+    putLe32(out, 1);   // faces
+    putLe32(out, 1);   // mipmap levels
+    putLe32(out, 15);  // metadata: the orientation block exporters write
+    out.insert(out.end(), {'P', 'V', 'R', 3});
+    putLe32(out, PVR_ORIENTATION_KEY);
+    putLe32(out, 3);
+    out.insert(out.end(), {0, 0, 0});  // x left to right, y top down, z front to back
+    // Plain pointer loops: atlases are millions of pixels, and unoptimised
+    // builds generate the pack too.
+    const std::size_t header = out.size();
+    const std::size_t pixelCount = rgba.size() / 4;
+    out.resize(header + pixelCount * (wide ? 4 : 2));
+    const std::uint8_t* in = rgba.data();
+    std::uint8_t* at = out.data() + header;
+    for (std::size_t i = 0; i < pixelCount; ++i, in += 4) {
+        const unsigned a = in[3];
+        unsigned c[3] = {in[0], in[1], in[2]};
+        if (isPremultiplied && a != 255) {
+            for (unsigned& v : c) {
+                v = (v * a + 127) / 255;
+            }
+        }
+        if (wide) {
+            at[0] = static_cast<std::uint8_t>(c[0]);
+            at[1] = static_cast<std::uint8_t>(c[1]);
+            at[2] = static_cast<std::uint8_t>(c[2]);
+            at[3] = static_cast<std::uint8_t>(a);
+            at += 4;
+        } else {
+            // 16-bit little-endian words, red in the top four bits.
+            const unsigned word = (((c[0] * 15 + 127) / 255) << 12) | (((c[1] * 15 + 127) / 255) << 8) |
+                                  (((c[2] * 15 + 127) / 255) << 4) | ((a * 15 + 127) / 255);
+            at[0] = static_cast<std::uint8_t>(word & 0xFF);
+            at[1] = static_cast<std::uint8_t>(word >> 8);
+            at += 2;
+        }
+    }
     return out;
 }
 
@@ -123,89 +165,118 @@ std::vector<std::uint8_t> SpriteSheetWriter::cczBytes(const std::vector<std::uin
 
 SpriteSheetFiles SpriteSheetWriter::write(const std::string& atlasName, const std::vector<SheetFrame>& frames,
                                           std::string& error) {
-    // Shelf packing in the given order: frames of one animation stay together.
-    std::vector<Tile> tiles;
-    tiles.reserve(frames.size());
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
-    int atlasWidth = 1;
+    // Start from the largest share that could fit, so most sheets pack on the
+    // first try and a crowded one needs few more.
+    double area = 0.0;
     for (const SheetFrame& frame : frames) {
-        Tile tile = tileFor(frame);
-        if (x > 0 && x + tile.width > MAX_ATLAS_WIDTH) {
-            x = 0;
-            y += rowHeight;
-            rowHeight = 0;
-        }
-        tile.x = x;
-        tile.y = y;
-        x += tile.width;
-        rowHeight = std::max(rowHeight, tile.height);
-        atlasWidth = std::max(atlasWidth, x);
-        tiles.push_back(std::move(tile));
+        area += static_cast<double>(std::max(frame.width, 1)) * std::max(frame.height, 1);
     }
-    const int atlasHeight = std::max(1, y + rowHeight);
-    if (atlasHeight > MAX_ATLAS_HEIGHT) {
-        error = "the frames need an atlas " + std::to_string(atlasHeight) + " pixels high, above " +
-                std::to_string(MAX_ATLAS_HEIGHT);
+    const double room = FILL * MAX_ATLAS_SIDE * MAX_ATLAS_SIDE;
+    double share = area > 0.0 ? std::min(FramePainter::FIGURE_SHARE, room / area) : FramePainter::FIGURE_SHARE;
+
+    auto attempt = [&frames](double tryShare, std::vector<Trimmed>& trimmed) {
+        trimmed.clear();
+        std::vector<RectPacker::Piece> pieces;
+        for (const SheetFrame& frame : frames) {
+            trimmed.push_back(trim(frame, tryShare));
+            pieces.push_back({trimmed.back().source.w, trimmed.back().source.h});
+        }
+        return RectPacker::pack(pieces, MAX_ATLAS_SIDE, PADDING);
+    };
+    std::vector<Trimmed> trimmed;
+    std::optional<RectPacker::Result> packed = attempt(share, trimmed);
+    // Below a third from the start: the estimate may have been cautious.
+    double tooLarge = share < FramePainter::FIGURE_SHARE ? FramePainter::FIGURE_SHARE : 0.0;
+    for (int tries = 1; tries < MAX_TRIES && !packed; ++tries) {
+        tooLarge = share;
+        share *= SHRINK;
+        packed = attempt(share, trimmed);
+    }
+    // A sheet that had to shrink takes back what room its last step left.
+    for (int step = 0; packed && tooLarge > 0.0 && step < REFINE_STEPS; ++step) {
+        const double middle = (share + tooLarge) / 2.0;
+        std::vector<Trimmed> larger;
+        if (std::optional<RectPacker::Result> fits = attempt(middle, larger)) {
+            share = middle;
+            packed = std::move(fits);
+            trimmed = std::move(larger);
+        } else {
+            tooLarge = middle;
+        }
+    }
+    if (!packed) {
+        error = std::to_string(frames.size()) + " frames do not fit one " + std::to_string(MAX_ATLAS_SIDE) + "x" +
+                std::to_string(MAX_ATLAS_SIDE) + " atlas even with small figures";
         return {};
     }
 
+    const int atlasWidth = packed->width;
+    const int atlasHeight = packed->height;
+    const AtlasFormat format =
+        atlasWidth * atlasHeight > LARGE_ATLAS_PIXELS ? AtlasFormat::Rgba4444 : AtlasFormat::Rgba8888;
+    const bool formatThree = format == AtlasFormat::Rgba4444;
     Canvas atlas(atlasWidth, atlasHeight);
+
+    // Listed by name, as exporters sort them.
+    std::vector<std::size_t> order(frames.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return frames[a].name < frames[b].name; });
+
     std::string plist =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
-    char text[160];
-    for (std::size_t i = 0; i < frames.size(); ++i) {
+    for (std::size_t i : order) {
         const SheetFrame& frame = frames[i];
-        const Tile& tile = tiles[i];
-        const Rgba paper = Canvas::colourFor(frame.name.c_str());
-        atlas.fillRect(tile.x, tile.y, tile.width, tile.height, paper);
-        atlas.frameRect(tile.x, tile.y, tile.width, tile.height, 1, Canvas::inkFor(paper));
-        BitmapFont::draw(atlas, tile.x + PADDING, tile.y + PADDING, tile.label, tile.scale,
-                         Canvas::inkFor(paper));
+        const Trimmed& piece = trimmed[i];
+        const RectPacker::Placement& place = packed->placements[i];
+        atlas.blit(place.rotated ? piece.pixels.turnedClockwise() : piece.pixels, place.x, place.y);
 
-        // Centred in the untrimmed box, so the offset is zero.
-        const int sourceX = (frame.width - tile.width) / 2;
-        const int sourceY = (frame.height - tile.height) / 2;
+        const PixelRect& s = piece.source;
+        // From the untrimmed centre to the trimmed one, y up.
+        const double offsetX = (2.0 * s.x + s.w - frame.width) / 2.0;
+        const double offsetY = (frame.height - s.h - 2.0 * s.y) / 2.0;
         plist += "        <key>" + xmlEscaped(frame.name) + "</key>\n        <dict>\n";
-        std::snprintf(text, sizeof text,
-                      "            <key>frame</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n",
-                      tile.x, tile.y, tile.width, tile.height);
-        plist += text;
-        plist +=
-            "            <key>offset</key>\n            <string>{0,0}</string>\n"
-            "            <key>rotated</key>\n            <false/>\n";
-        std::snprintf(
-            text, sizeof text,
-            "            <key>sourceColorRect</key>\n            <string>{{%d,%d},{%d,%d}}</string>\n",
-            sourceX, sourceY, tile.width, tile.height);
-        plist += text;
-        std::snprintf(text, sizeof text,
-                      "            <key>sourceSize</key>\n            <string>{%d,%d}</string>\n",
-                      frame.width, frame.height);
-        plist += text;
+        if (formatThree) {
+            plist += "            <key>aliases</key>\n            <array/>\n";
+            plist += entry("spriteOffset", pair(offsetX, offsetY));
+            plist += entry("spriteSize", pair(s.w, s.h));
+            plist += entry("spriteSourceSize", pair(frame.width, frame.height));
+            plist += entry("textureRect", rect(place.x, place.y, s.w, s.h));
+            plist += std::string("            <key>textureRotated</key>\n            ") +
+                     (place.rotated ? "<true/>\n" : "<false/>\n");
+        } else {
+            plist += entry("frame", rect(place.x, place.y, s.w, s.h));
+            plist += entry("offset", pair(offsetX, offsetY));
+            plist += std::string("            <key>rotated</key>\n            ") +
+                     (place.rotated ? "<true/>\n" : "<false/>\n");
+            plist += entry("sourceColorRect", rect(s.x, s.y, s.w, s.h));
+            plist += entry("sourceSize", pair(frame.width, frame.height));
+        }
         plist += "        </dict>\n";
     }
-    plist +=
-        "    </dict>\n    <key>metadata</key>\n    <dict>\n        <key>format</key>\n        "
-        "<integer>2</integer>\n";
-    plist +=
-        "        <key>realTextureFileName</key>\n        <string>" + xmlEscaped(atlasName) + "</string>\n";
-    std::snprintf(text, sizeof text, "        <key>size</key>\n        <string>{%d,%d}</string>\n",
-                  atlasWidth, atlasHeight);
-    plist += text;
+    plist += "    </dict>\n    <key>metadata</key>\n    <dict>\n";
+    plist += std::string("        <key>format</key>\n        <integer>") + (formatThree ? "3" : "2") + "</integer>\n";
+    if (formatThree) {
+        plist += "        <key>pixelFormat</key>\n        <string>RGBA4444</string>\n";
+        plist += "        <key>premultiplyAlpha</key>\n        <true/>\n";
+    }
+    plist += "        <key>realTextureFileName</key>\n        <string>" + xmlEscaped(atlasName) + "</string>\n";
+    plist += "        <key>size</key>\n        <string>" + pair(atlasWidth, atlasHeight) + "</string>\n";
     plist += "        <key>textureFileName</key>\n        <string>" + xmlEscaped(atlasName) + "</string>\n";
     plist += "    </dict>\n</dict>\n</plist>\n";
 
     SpriteSheetFiles files;
-    files.atlas = cczBytes(pvrBytes(atlasWidth, atlasHeight, atlas.pixels()));
+    files.atlas = cczBytes(pvrBytes(atlasWidth, atlasHeight, atlas.pixels(), format, true));
     if (files.atlas.empty()) {
         error = "zlib failed to compress the atlas";
         return {};
     }
     files.plist = std::move(plist);
+    files.atlasWidth = atlasWidth;
+    files.atlasHeight = atlasHeight;
+    files.format = format;
+    files.figureShare = frames.empty() ? 0.0 : share;
     return files;
 }

@@ -44,6 +44,21 @@ std::string lastLines(const std::string& text, std::size_t maxChars) {
 
 bool Subprocess::run(const std::vector<std::string>& argv, const std::vector<std::uint8_t>& input,
                      std::string& error) {
+    bool given = false;
+    return run(
+        argv,
+        [&](std::vector<std::uint8_t>& chunk) {
+            if (given) {
+                return false;
+            }
+            chunk = input;
+            given = true;
+            return true;
+        },
+        error);
+}
+
+bool Subprocess::run(const std::vector<std::string>& argv, const Producer& input, std::string& error) {
     ignoreBrokenPipes();
     if (argv.empty()) {
         error = "no program given";
@@ -88,17 +103,20 @@ bool Subprocess::run(const std::vector<std::string>& argv, const std::vector<std
     }
 
     bool wroteAll = true;
-    std::size_t done = 0;
-    while (done < input.size()) {
-        const ssize_t n = write(in[1], input.data() + done, input.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    std::vector<std::uint8_t> chunk;
+    while (wroteAll && input(chunk)) {
+        std::size_t done = 0;
+        while (done < chunk.size()) {
+            const ssize_t n = write(in[1], chunk.data() + done, chunk.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                wroteAll = false;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
         }
-        if (n <= 0) {
-            wroteAll = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
     }
     close(in[1]);
 
@@ -130,5 +148,5 @@ bool Subprocess::run(const std::vector<std::string>& argv, const std::vector<std
 
 bool Subprocess::available(const std::string& program) {
     std::string error;
-    return run({program, "-version"}, {}, error);
+    return run({program, "-version"}, std::vector<std::uint8_t>{}, error);
 }

@@ -4,6 +4,7 @@
 // discarded; what it writes to standard error is kept for the error message.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ public:
     // lines, when it wrote any).
     [[nodiscard]] static bool run(const std::vector<std::string>& argv,
                                   const std::vector<std::uint8_t>& input, std::string& error);
+    // Fills `chunk` with the next part of the input and returns true, or
+    // returns false when the input is complete.
+    using Producer = std::function<bool(std::vector<std::uint8_t>& chunk)>;
+    // The same, with input made while the program reads it, so an input far
+    // larger than memory (a long clip's frames) streams through.
+    [[nodiscard]] static bool run(const std::vector<std::string>& argv, const Producer& input,
+                                  std::string& error);
     // Whether `program` can be started at all (it answers `-version`).
     [[nodiscard]] static bool available(const std::string& program);
 };
