@@ -3,7 +3,7 @@
 PRESET ?= $(if $(CI),ci,dev)
 JOBS   ?= $(shell nproc)
 
-.PHONY: deps configure build test demo bench clean
+.PHONY: deps configure build test demo bench soak clean
 
 deps:
 	scripts/install-deps
@@ -28,6 +28,13 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+# The long soak: a million seeded child and platform events over whole
+# episodes (SOAK_SEEDS, SOAK_EVENTS, SOAK_FIRST_SEED change it).
+soak: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target soak_tests asset_pack
+	scripts/soak
 
 clean:
 	rm -rf build
