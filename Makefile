@@ -3,7 +3,7 @@
 PRESET ?= $(if $(CI),ci,dev)
 JOBS   ?= $(shell nproc)
 
-.PHONY: deps configure build test demo bench fuzz clean
+.PHONY: deps configure build test demo bench fuzz soak clean
 
 deps:
 	scripts/install-deps
@@ -40,6 +40,13 @@ fuzz: deps
 	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
 	fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# The long soak: a million seeded child and platform events over whole
+# episodes (SOAK_SEEDS, SOAK_EVENTS, SOAK_FIRST_SEED change it).
+soak: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target soak_tests asset_pack
+	scripts/soak
 
 clean:
 	rm -rf build

@@ -7,6 +7,15 @@ namespace {
 
 engine::AudioEngine* sound() { return engine::AudioEngine::getInstance(); }
 
+bool windowFocused = true;
+
+// Music that starts while the window has no focus waits, paused, for it.
+void holdMusicWithoutFocus() {
+    if (!windowFocused) {
+        sound()->pauseBackgroundMusic();
+    }
+}
+
 bool named(const char* name, const char* caller) {
     if (name == nullptr) {
         engine::log("AudioPlayer::%s: no sound name given; nothing plays", caller);
@@ -25,13 +34,14 @@ void AudioPlayer::playBackGroundMusic() {
     engine->setBackgroundMusicVolume(1.0f);
     engine->preloadBackgroundMusic(BACKGROUND_MUSIC);
     engine->playBackgroundMusic(BACKGROUND_MUSIC, true);
+    holdMusicWithoutFocus();
 }
 
 void AudioPlayer::pauseBackGroundMusic() { sound()->pauseBackgroundMusic(); }
 
 void AudioPlayer::resumeBackGroundMusic() {
     engine::AudioEngine* engine = sound();
-    if (engine->isBackgroundMusicPlaying()) {
+    if (engine->isBackgroundMusicPlaying() || !windowFocused) {
         return;
     }
     engine->setBackgroundMusicVolume(1.0f);
@@ -45,9 +55,21 @@ void AudioPlayer::playSoundInLoop(const char* name) {
         return;
     }
     sound()->playBackgroundMusic(name, true);
+    holdMusicWithoutFocus();
 }
 
 void AudioPlayer::stopSoundInLoop() { stopBackGroundMusic(); }
+
+void AudioPlayer::setWindowFocused(bool focused) {
+    windowFocused = focused;
+    if (focused) {
+        resumeBackGroundMusic();
+    } else {
+        pauseBackGroundMusic();
+    }
+}
+
+bool AudioPlayer::isWindowFocused() { return windowFocused; }
 
 int AudioPlayer::playSound(const char* name, bool loop) {
     if (!named(name, "playSound")) {

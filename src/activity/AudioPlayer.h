@@ -6,8 +6,10 @@
 // short sounds go to the effects channel and are named by the int id that
 // `playSound` answers (-1 when nothing was played).
 //
-// Holds no state: the sound engine is created on first use and ended by
-// `releaseSounds()`, after which the next call creates it anew.
+// The sound engine is created on first use and ended by `releaseSounds()`,
+// after which the next call creates it anew. The one state kept here is
+// whether the window has the focus: music never sounds without it, not even
+// a track that starts while the notification shade is down.
 
 class AudioPlayer {
 public:
@@ -32,6 +34,11 @@ public:
     static void playSoundInLoop(const char* name);
     // The same as stopBackGroundMusic.
     static void stopSoundInLoop();
+    // The window gained or lost the focus: the music channel resumes or
+    // pauses, and music started without the focus waits paused for it. A new
+    // process starts with the focus.
+    static void setWindowFocused(bool focused);
+    [[nodiscard]] static bool isWindowFocused();
 
     // --- effects ----------------------------------------------------------
     // Plays `name` at full effects volume, pitch 1, pan 0, gain 1, and answers

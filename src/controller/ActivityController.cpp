@@ -171,6 +171,8 @@ bool ActivityController::init() {
         engine::log("ActivityController::init: no activity factory for the episode; the app cannot run");
         return false;
     }
+    // A new process has the window's focus until the host says otherwise.
+    AudioPlayer::setWindowFocused(true);
     m_splashPlayer = new VidletVideoPlayer(Utils::DESIGN_WIDTH);
     setKeypadEnabled(true);
     schedule(engine::schedule_selector(&ActivityController::updateController), 0.0f, REPEAT_FOREVER, 0.0f);
@@ -778,11 +780,7 @@ void ActivityController::onCustomEvent(engine::EventCustom* event) {
     } else if (name == HostEvents::EXIT_GAME) {
         engine::Director::getInstance()->end();
     } else if (name == HostEvents::NOTIFICATION_BAR) {
-        if (isFalse) {
-            AudioPlayer::pauseBackGroundMusic();
-        } else {
-            AudioPlayer::resumeBackGroundMusic();
-        }
+        AudioPlayer::setWindowFocused(!isFalse);
     } else if (name == HostEvents::RESET_ACTIVITY_STATE) {
         StoredProgress::resetActivityAndScreen();
     }

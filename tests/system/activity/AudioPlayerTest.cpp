@@ -23,6 +23,7 @@ protected:
         AudioEngine::setPathResolver([](const std::string& name) { return name; });
     }
     void TearDown() override {
+        AudioPlayer::setWindowFocused(true);
         AudioEngine::setBackend(nullptr);
         AudioEngine::setPathResolver({});
     }
@@ -77,6 +78,30 @@ TEST_F(AudioPlayerTest, ResumeActsOnlyOnAPausedChannel) {
     AudioPlayer::resumeBackGroundMusic();
     EXPECT_FALSE(musicVoice()->paused);
     EXPECT_FLOAT_EQ(AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.0f);
+}
+
+// The notification shade is down: no music may sound, not even a track that
+// starts meanwhile; it waits, paused, for the focus.
+TEST_F(AudioPlayerTest, MusicWaitsForTheWindowFocus) {
+    AudioPlayer::playBackGroundMusic();
+    AudioPlayer::setWindowFocused(false);
+    ASSERT_NE(musicVoice(), nullptr);
+    EXPECT_TRUE(musicVoice()->paused);
+
+    AudioPlayer::stopBackGroundMusic();
+    AudioPlayer::playBackGroundMusic();
+    ASSERT_NE(musicVoice(), nullptr);
+    EXPECT_TRUE(musicVoice()->paused);
+    AudioPlayer::resumeBackGroundMusic();
+    EXPECT_TRUE(musicVoice()->paused);
+    AudioPlayer::playSoundInLoop("int12_loop.wav");
+    ASSERT_NE(musicVoice(), nullptr);
+    EXPECT_EQ(musicVoice()->file, "int12_loop.wav");
+    EXPECT_TRUE(musicVoice()->paused);
+
+    AudioPlayer::setWindowFocused(true);
+    EXPECT_FALSE(musicVoice()->paused);
+    EXPECT_EQ(musicVoice()->file, "int12_loop.wav");
 }
 
 TEST_F(AudioPlayerTest, StoppingTheMusicReleasesItsTrack) {
