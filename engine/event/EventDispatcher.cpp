@@ -86,6 +86,88 @@ void eraseOne(std::vector<T*>& items, const T* item) {
 
 }  // namespace
 
+namespace {
+
+// The bound nodes of one rebuild, in a flat open-addressed table: a touch
+// right after a scene change pays for this rebuild, so it must stay a few
+// nanoseconds a node. Each entry chains its node's listeners in order of
+// addition.
+class NodeTable {
+public:
+    // Empties the table for up to `nodes` nodes, keeping its memory.
+    void reset(std::size_t nodes) {
+        std::size_t capacity = 16;
+        int bits = 4;
+        while (capacity < nodes * 2) {
+            capacity *= 2;
+            ++bits;
+        }
+        shift_ = 64 - bits;
+        if (entries_.size() != capacity) {
+            entries_.assign(capacity, Entry{});
+        } else {
+            for (std::size_t i : used_) {
+                entries_[i] = Entry{};
+            }
+        }
+        used_.clear();
+        mask_ = capacity - 1;
+    }
+
+    struct Entry {
+        const Node* node = nullptr;
+        int first = -1;
+        int last = -1;
+        bool reached = false;
+    };
+
+    Entry& insert(const Node* node) {
+        std::size_t i = slot(node);
+        while (entries_[i].node != nullptr && entries_[i].node != node) {
+            i = (i + 1) & mask_;
+        }
+        if (entries_[i].node == nullptr) {
+            entries_[i].node = node;
+            used_.push_back(i);
+        }
+        return entries_[i];
+    }
+
+    [[nodiscard]] Entry* find(const Node* node) {
+        for (std::size_t i = slot(node);; i = (i + 1) & mask_) {
+            if (entries_[i].node == node) {
+                return &entries_[i];
+            }
+            if (entries_[i].node == nullptr) {
+                return nullptr;
+            }
+        }
+    }
+
+private:
+    [[nodiscard]] std::size_t slot(const Node* node) const {
+        // Fibonacci hashing: the product's top bits spread heap addresses.
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> used_;
+    std::size_t mask_ = 0;
+    int shift_ = 60;
+};
+
+// What one rebuild of the scene-graph order works in, kept between rebuilds
+// so that a rebuild allocates nothing once the scene has settled.
+struct OrderScratch {
+    NodeTable table;
+    std::vector<int> next;
+    std::vector<const NodeTable::Entry*> drawn;
+    std::vector<EventListener*> out;
+};
+
+}  // namespace
+
 struct EventDispatcher::Impl {
     // A touch that someone claimed: the touch object the dispatcher keeps up to
     // date, and its claimers in the order they claimed it.
@@ -102,6 +184,7 @@ struct EventDispatcher::Impl {
 
     const std::vector<EventListener*>& orderFor(std::size_t kind);
     void rebuildOrder(std::size_t kind);
+    void orderSceneGraph(std::vector<EventListener*>& sceneGraph);
 
     void beginTouch(Touch* touch, EventTouch& event);
     void continueTouch(Touch* touch, EventTouch& event);
@@ -126,6 +209,7 @@ struct EventDispatcher::Impl {
     // paused node starts paused.
     std::unordered_set<const Node*> pausedTargets;
     std::map<int, ActiveTouch> activeTouches;
+    OrderScratch scratch;
 };
 
 // --- registration ------------------------------------------------------------
@@ -226,6 +310,62 @@ void EventDispatcher::Impl::forTargets(Node* target, bool recursive, const F& ac
 
 // --- order -------------------------------------------------------------------
 
+// Topmost first: trees in the order their first listener was added, within
+// a tree the reverse of the drawing order (children of negative z before
+// their parent, the rest after), and the listeners of one node in their
+// order of addition.
+void EventDispatcher::Impl::orderSceneGraph(std::vector<EventListener*>& sceneGraph) {
+    NodeTable& table = scratch.table;
+    table.reset(sceneGraph.size());
+    std::vector<int>& next = scratch.next;
+    next.assign(sceneGraph.size(), -1);
+    for (std::size_t i = 0; i < sceneGraph.size(); ++i) {
+        NodeTable::Entry& entry = table.insert(sceneGraph[i]->node_);
+        if (entry.last < 0) {
+            entry.first = static_cast<int>(i);
+        } else {
+            next[static_cast<std::size_t>(entry.last)] = static_cast<int>(i);
+        }
+        entry.last = static_cast<int>(i);
+    }
+
+    // The bound nodes of one tree, in drawing order.
+    std::vector<const NodeTable::Entry*>& drawn = scratch.drawn;
+    const auto visit = [&](const auto& self, const Node* node) -> void {
+        const std::vector<Node*>& children = node->getChildren();
+        std::size_t i = 0;
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+            self(self, children[i]);
+        }
+        if (NodeTable::Entry* entry = table.find(node)) {
+            entry->reached = true;
+            drawn.push_back(entry);
+        }
+        for (; i < children.size(); ++i) {
+            self(self, children[i]);
+        }
+    };
+    std::vector<EventListener*>& out = scratch.out;
+    out.clear();
+    for (const EventListener* listener : sceneGraph) {
+        if (table.find(listener->node_)->reached) {
+            continue;
+        }
+        const Node* root = listener->node_;
+        while (root->getParent() != nullptr) {
+            root = root->getParent();
+        }
+        drawn.clear();
+        visit(visit, root);
+        for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+            for (int j = (*it)->first; j >= 0; j = next[static_cast<std::size_t>(j)]) {
+                out.push_back(sceneGraph[static_cast<std::size_t>(j)]);
+            }
+        }
+    }
+    sceneGraph.swap(out);
+}
+
 const std::vector<EventListener*>& EventDispatcher::Impl::orderFor(std::size_t kind) {
     if (owner.sceneGraphDirty_) {
         owner.sceneGraphDirty_ = false;
@@ -258,61 +398,7 @@ void EventDispatcher::Impl::rebuildOrder(std::size_t kind) {
     std::stable_sort(after.begin(), after.end(), byPriority);
 
     if (!sceneGraph.empty()) {
-        // Rank each bound node by its place in the drawing order of its tree.
-        // Nodes in another tree than the first one met (rare: a scene being
-        // left) come after it, tree by tree.
-        struct Rank {
-            std::size_t tree = std::numeric_limits<std::size_t>::max();
-            std::size_t drawn = 0;
-        };
-        std::unordered_map<const Node*, Rank> ranks;
-        ranks.reserve(sceneGraph.size());
-        for (const EventListener* listener : sceneGraph) {
-            ranks.emplace(listener->node_, Rank{});
-        }
-        std::size_t tree = 0;
-        std::size_t drawn = 0;
-        // Children of negative z are drawn before their parent, the rest after.
-        const auto visit = [&](const auto& self, const Node* node) -> void {
-            const std::vector<Node*>& children = node->getChildren();
-            std::size_t i = 0;
-            for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-                self(self, children[i]);
-            }
-            if (auto it = ranks.find(node); it != ranks.end()) {
-                it->second = Rank{tree, drawn};
-            }
-            ++drawn;
-            for (; i < children.size(); ++i) {
-                self(self, children[i]);
-            }
-        };
-        for (const EventListener* listener : sceneGraph) {
-            if (ranks[listener->node_].tree != std::numeric_limits<std::size_t>::max()) {
-                continue;
-            }
-            const Node* root = listener->node_;
-            while (root->getParent() != nullptr) {
-                root = root->getParent();
-            }
-            visit(visit, root);
-            ++tree;
-        }
-        // Topmost first; listeners of one node keep their order of addition.
-        std::vector<std::pair<Rank, EventListener*>> keyed;
-        keyed.reserve(sceneGraph.size());
-        for (EventListener* listener : sceneGraph) {
-            keyed.emplace_back(ranks.find(listener->node_)->second, listener);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            if (a.first.tree != b.first.tree) {
-                return a.first.tree < b.first.tree;
-            }
-            return a.first.drawn > b.first.drawn;
-        });
-        for (std::size_t i = 0; i < keyed.size(); ++i) {
-            sceneGraph[i] = keyed[i].second;
-        }
+        orderSceneGraph(sceneGraph);
     }
 
     std::vector<EventListener*>& out = ordered[kind];

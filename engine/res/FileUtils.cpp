@@ -21,12 +21,13 @@ fs::path absoluteName(const fs::path& path) {
     return (ec ? path : absolute).lexically_normal();
 }
 
-// Anything that exists and is not a directory counts: resource names always
-// name files, and a directory of the same name must not shadow a later match.
+// Only regular files (links followed) count: resource names always name
+// files, a directory of the same name must not shadow a later match, and
+// opening a pipe or a device would block or read for ever.
 bool isFile(const fs::path& path) {
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
-    return !ec && fs::exists(status) && !fs::is_directory(status);
+    return !ec && fs::is_regular_file(status);
 }
 
 // Reads `path` whole with C stdio so that no stream can throw.
@@ -49,9 +50,13 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    found_.clear();
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    found_.clear();
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), path);
     } else {
@@ -59,12 +64,31 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     }
 }
 
-void FileUtils::setDefaultResourceRootPath(const std::string& dir) { resourceRoot_ = dir; }
+void FileUtils::setDefaultResourceRootPath(const std::string& dir) {
+    resourceRoot_ = dir;
+    found_.clear();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) {
         return {};
     }
+    if (fs::path(filename).is_absolute()) {
+        return search(filename);
+    }
+    if (auto it = found_.find(filename); it != found_.end()) {
+        return it->second;
+    }
+    std::string path = search(filename);
+    if (!path.empty()) {
+        found_.emplace(filename, path);
+    }
+    return path;
+}
+
+void FileUtils::forgetFoundPath(const std::string& filename) const { found_.erase(filename); }
+
+std::string FileUtils::search(const std::string& filename) const {
     fs::path name(filename);
     if (name.is_absolute()) {
         return isFile(name) ? name.lexically_normal().string() : std::string();
@@ -88,12 +112,22 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
-    return !fullPathForFilename(filename).empty();
+    std::string path = fullPathForFilename(filename);
+    if (!path.empty() && !isFile(path)) {
+        forgetFoundPath(filename);
+        path = fullPathForFilename(filename);
+    }
+    return !path.empty();
 }
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
     std::vector<std::uint8_t> data;
     std::string path = fullPathForFilename(filename);
+    if (!path.empty() && found_.count(filename) != 0 && !isFile(path)) {
+        // Remembered, but gone since: another copy may still be there.
+        forgetFoundPath(filename);
+        path = fullPathForFilename(filename);
+    }
     if (path.empty()) {
         return data;
     }

@@ -236,6 +236,24 @@ TEST_F(EventDispatcherTest, OrderIsRebuiltAfterReorderAndAddition) {
     EXPECT_EQ(journal_, (Journal{"began:b", "began:a", "began:a", "began:b", "began:c", "began:a", "began:b"}));
 }
 
+TEST_F(EventDispatcherTest, ListenersOfOneNodeKeepTheirOrderOfAdditionAndTreesTheirFirstListener) {
+    Node* low = addNode("low", nullptr, 0);
+    Node* high = addNode("high", nullptr, 1);
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener("low-1", false, false), low);
+    listenOn(high);
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener("low-2", false, false), low);
+    // A node outside the running scene (a tree being left) comes after it.
+    Node* detached = Node::create();
+    detached->setName("detached");
+    detached->retain();
+    detached->onEnter();
+    listenOn(detached);
+    tap();
+    EXPECT_EQ(journal_, (Journal{"began:high", "began:low-1", "began:low-2", "began:detached"}));
+    detached->onExit();
+    detached->release();
+}
+
 // --- touch phases --------------------------------------------------------------
 
 TEST_F(EventDispatcherTest, SimultaneousTouchesAreTrackedByIdWithTheirOwnLocations) {

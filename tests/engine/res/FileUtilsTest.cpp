@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 namespace {
 
 using engine::FileUtils;
@@ -70,6 +74,50 @@ TEST_F(FileUtilsTest, AMissIsNotRememberedAndLogsNothing) {
     dir.write("later.png", "arrived");
     EXPECT_TRUE(files.isFileExist("later.png"));
     EXPECT_EQ(files.getStringFromFile("later.png"), "arrived");
+}
+
+TEST_F(FileUtilsTest, AFoundNameIsRememberedUntilTheSearchChanges) {
+    ScratchDir first, second;
+    second.write("clip.mp4", "second");
+    files.setSearchPaths({first.path(), second.path()});
+    EXPECT_EQ(files.fullPathForFilename("clip.mp4"), second.file("clip.mp4"));
+
+    // A copy that appears earlier on the path is not looked for again...
+    first.write("clip.mp4", "first");
+    EXPECT_EQ(files.fullPathForFilename("clip.mp4"), second.file("clip.mp4"));
+    // ...until the search paths change.
+    files.setSearchPaths({first.path(), second.path()});
+    EXPECT_EQ(files.fullPathForFilename("clip.mp4"), first.file("clip.mp4"));
+    files.forgetFoundPath("clip.mp4");
+    EXPECT_EQ(files.getStringFromFile("clip.mp4"), "first");
+}
+
+TEST_F(FileUtilsTest, ARememberedFileThatWentAwayIsSearchedForAgain) {
+    ScratchDir first, second;
+    first.write("rec.3gp", "new");
+    second.write("rec.3gp", "packaged");
+    files.setSearchPaths({first.path(), second.path()});
+    EXPECT_EQ(files.getStringFromFile("rec.3gp"), "new");
+
+    std::filesystem::remove(first.file("rec.3gp"));
+    EXPECT_EQ(files.getStringFromFile("rec.3gp"), "packaged");
+    EXPECT_EQ(files.fullPathForFilename("rec.3gp"), second.file("rec.3gp"));
+
+    std::filesystem::remove(second.file("rec.3gp"));
+    EXPECT_FALSE(files.isFileExist("rec.3gp"));
+    EXPECT_TRUE(files.getDataFromFile("rec.3gp").empty());
+}
+
+// A pipe of a resource's name would block its reader for ever.
+TEST_F(FileUtilsTest, OnlyRegularFilesAreFound) {
+    ScratchDir first, second;
+    ASSERT_EQ(::mkfifo(first.file("sound.wav").c_str(), 0600), 0);
+    second.write("sound.wav", "real");
+    files.setSearchPaths({first.path()});
+    EXPECT_EQ(files.fullPathForFilename("sound.wav"), "");
+    EXPECT_TRUE(files.getDataFromFile("sound.wav").empty());
+    files.setSearchPaths({first.path(), second.path()});
+    EXPECT_EQ(files.getStringFromFile("sound.wav"), "real");
 }
 
 TEST_F(FileUtilsTest, ReadsBinaryDataWholeAndRefusesHugeFiles) {
