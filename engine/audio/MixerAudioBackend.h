@@ -1,0 +1,58 @@
+#pragma once
+// A playback backend that makes real sound: each file is decoded once, by
+// the decoder the host supplies, into stereo float frames at the device's
+// rate, and a mixer sums the voices. The device pulls frames with `render`
+// from its own thread, so every call takes the backend's lock: the only
+// backend that locks, because it is the only one with a second thread.
+//
+// Time is the device's: `advance` does nothing, a voice ends when the device
+// has played its last frame.
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/PcmSound.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace engine {
+
+class MixerAudioBackend : public AudioBackend {
+public:
+    // Decodes `path` to stereo frames at `sampleRate`; null when the file
+    // holds no sound (the decoder logs why). A sound whose frames fail but
+    // whose length is known decodes to silence of that length.
+    using Decoder = std::function<std::shared_ptr<const PcmSound>(const std::string& path, int sampleRate)>;
+
+    MixerAudioBackend(int sampleRate, Decoder decoder);
+
+    bool load(const std::string& path) override;
+    void unload(const std::string& path) override;
+    bool play(VoiceId voice, AudioChannel channel, const std::string& path, bool loop,
+              const VoiceParams& params) override;
+    void stop(VoiceId voice) override;
+    void pause(VoiceId voice) override;
+    void resume(VoiceId voice) override;
+    void setVolume(VoiceId voice, float volume) override;
+    [[nodiscard]] VoiceState state(VoiceId voice) const override;
+    void advance(float seconds) override;
+    void releaseAll() override;
+
+    // The device's next `frames` stereo frames (2 * frames floats).
+    void render(float* out, std::size_t frames);
+    [[nodiscard]] int sampleRate() const { return mixer_.sampleRate(); }
+
+private:
+    // The decoded sound, decoding it on first use; the lock is held.
+    std::shared_ptr<const PcmSound> soundFor(const std::string& path);
+
+    mutable std::mutex mutex_;
+    Mixer mixer_;
+    Decoder decoder_;
+    std::map<std::string, std::shared_ptr<const PcmSound>> sounds_;
+};
+
+}  // namespace engine
