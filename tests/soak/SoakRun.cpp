@@ -90,12 +90,12 @@ bool SoakRun::playLine(const std::string& line, ScriptRunner& runner) {
         faults_.insert(faults_.begin(), {now_, line_, "`" + line + "` does not parse: " + error->reason});
         return false;
     }
-    Script& one = std::get<Script>(parsed);
-    if (one.commands.empty()) {
+    const Script& one = std::get<Script>(parsed);
+    const std::vector<ScriptCommand> commands = one.commands();
+    if (commands.empty()) {
         return true;
     }
-    ScriptCommand& command = one.commands.front();
-    command.line = line_;
+    const ScriptCommand& command = commands.front();
 
     RunHarness& harness = *harness_;
     ActivityController* ctl = appRuns(harness) ? controller() : nullptr;
