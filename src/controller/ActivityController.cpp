@@ -1042,8 +1042,8 @@ void ActivityController::stopWatchingClipStart() {
 void ActivityController::clipStartTimeout(float /*dt*/) {
     stopWatchingClipStart();
     if (mScreen == SCREEN_INTRO_VIDEO) {
-        if (m_introPlayer == nullptr || (m_introPlayer->getPlayerState() == VIDEO_PLAYING &&
-                                         m_introPlayer->getCurrentPositin() > 0)) {
+        if (m_introPlayer == nullptr ||
+            (m_introPlayer->getPlayerState() == VIDEO_PLAYING && m_introPlayer->getCurrentPositin() > 0)) {
             return;
         }
         engine::log(

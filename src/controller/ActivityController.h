@@ -5,7 +5,9 @@
 // before, moves the episode on from its per-frame update, asks the host for
 // ads at fixed moments, routes every touch and the back key, listens for the
 // host's custom events, and pauses and restores the screen across background
-// periods (the pause cover, the restore timers and the settle hold).
+// periods (the pause cover, the restore timers and the settle hold). A lead-in
+// or intro clip that shows no frame within CLIP_START_TIMEOUT is given up on,
+// so a missing or damaged clip never leaves the child on a dead screen.
 //
 // Two numberings of activities meet here: flow numbers (the episode's order,
 // what `getNextActivity` answers) and playhead numbers (the thumbnails).
