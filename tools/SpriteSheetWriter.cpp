@@ -192,6 +192,15 @@ SpriteSheetFiles SpriteSheetWriter::write(const std::string& atlasName, const st
         share *= SHRINK;
         packed = attempt(share, trimmed);
     }
+    if (packed && tooLarge == FramePainter::FIGURE_SHARE) {
+        std::vector<Trimmed> full;
+        if (std::optional<RectPacker::Result> fits = attempt(tooLarge, full)) {
+            share = tooLarge;
+            tooLarge = 0.0;
+            packed = std::move(fits);
+            trimmed = std::move(full);
+        }
+    }
     // A sheet that had to shrink takes back what room its last step left.
     for (int step = 0; packed && tooLarge > 0.0 && step < REFINE_STEPS; ++step) {
         const double middle = (share + tooLarge) / 2.0;
