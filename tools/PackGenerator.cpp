@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Raised whenever the generator's output changes, so old packs are rebuilt.
-constexpr const char* GENERATOR_VERSION = "episode-assets 2";
+constexpr const char* GENERATOR_VERSION = "episode-assets 3";
 
 using Task = std::function<bool(std::string& error)>;
 

@@ -185,12 +185,23 @@ SpriteSheetFiles SpriteSheetWriter::write(const std::string& atlasName, const st
     };
     std::vector<Trimmed> trimmed;
     std::optional<RectPacker::Result> packed = attempt(share, trimmed);
-    // Below a third from the start: the estimate may have been cautious.
-    double tooLarge = share < FramePainter::FIGURE_SHARE ? FramePainter::FIGURE_SHARE : 0.0;
+    // Below a third from the start and packed at once: the estimate may
+    // have been cautious.
+    const bool cautious = packed && share < FramePainter::FIGURE_SHARE;
+    double tooLarge = cautious ? FramePainter::FIGURE_SHARE : 0.0;
     for (int tries = 1; tries < MAX_TRIES && !packed; ++tries) {
         tooLarge = share;
         share *= SHRINK;
         packed = attempt(share, trimmed);
+    }
+    if (cautious) {
+        std::vector<Trimmed> full;
+        if (std::optional<RectPacker::Result> fits = attempt(tooLarge, full)) {
+            share = tooLarge;
+            tooLarge = 0.0;
+            packed = std::move(fits);
+            trimmed = std::move(full);
+        }
     }
     // A sheet that had to shrink takes back what room its last step left.
     for (int step = 0; packed && tooLarge > 0.0 && step < REFINE_STEPS; ++step) {

@@ -143,16 +143,17 @@ TEST_F(PackGeneratorTest, PackHoldsEverythingTheManifestNamesInFormsTheEngineRea
         const bool isWhole = std::string(name) == "whole.png";
         EXPECT_EQ(frame->getOriginalSizeInPixels().width, isWhole ? 852.0f : 120.0f) << name;
         EXPECT_EQ(frame->getOriginalSizeInPixels().height, isWhole ? 479.0f : 150.0f) << name;
-        // The atlas decodes, and the frame's tile carries its label: more
-        // than one opaque colour inside the rectangle.
+        // The atlas decodes, and the frame's figure carries its label: more
+        // than one opaque colour inside the rectangle (a turned frame covers
+        // its height across).
         const engine::Image* atlas = frame->getTexture()->getImage();
         ASSERT_NE(atlas, nullptr) << name;
         const engine::Rect& rect = frame->getRectInPixels();
+        const float across = frame->isRotated() ? rect.size.height : rect.size.width;
+        const float down = frame->isRotated() ? rect.size.width : rect.size.height;
         colours.clear();
-        for (int y = static_cast<int>(rect.origin.y); y < static_cast<int>(rect.origin.y + rect.size.height);
-             ++y) {
-            for (int x = static_cast<int>(rect.origin.x);
-                 x < static_cast<int>(rect.origin.x + rect.size.width); ++x) {
+        for (int y = static_cast<int>(rect.origin.y); y < static_cast<int>(rect.origin.y + down); ++y) {
+            for (int x = static_cast<int>(rect.origin.x); x < static_cast<int>(rect.origin.x + across); ++x) {
                 const std::uint8_t* p =
                     &atlas->getData()[(static_cast<std::size_t>(y) * atlas->getWidth() + x) * 4];
                 if (p[3] == 255) {
