@@ -341,16 +341,11 @@ bool CompressedData::inflateGzip(const std::uint8_t* data, std::size_t size, std
     if (claim.limit > 0 && claim.limit < limit) {
         limit = claim.limit;
         why = "which is all " + claim.what + " can take";
-        // The trailer holds the size modulo 2^32; below the limit, that is the size.
-        if (trailer > limit) {
-            error = "the gzip trailer declares " + std::to_string(trailer) + " bytes, more than " + claim.what +
-                    " can take (" + std::to_string(limit) + ")";
-            return false;
-        }
     }
-    // Whatever the content, the output must end at the size the trailer
-    // declares, so nothing beyond it is worth inflating.
-    if (trailer > 0 && trailer < limit) {
+    // Content that claims nothing is held to the size the trailer declares
+    // (the output must end there). A picture's claim is enough without it, so
+    // a file with bytes after its trailer still loads as it always did.
+    if (claim.limit == 0 && trailer > 0 && trailer < limit) {
         limit = trailer;
         why = "the size its gzip trailer declares";
     }

@@ -5,8 +5,9 @@
 // texture we accept, or above what the input could inflate to, is refused,
 // and the inflated size must match the declared one exactly. A whole stream
 // is inflated no further than its content claims to need: the picture inside
-// (a PNG or PVR header, read from the first bytes) and a gzip trailer's size
-// cap it, so a small file cannot inflate to MAX_INFLATED_SIZE.
+// (a PNG or PVR header, read from the first bytes) caps it, and content that
+// claims nothing is held to its gzip trailer's size, so a small file cannot
+// inflate to MAX_INFLATED_SIZE.
 // Errors come back as text for the caller's one log line. Does not compress.
 
 #include <cstddef>

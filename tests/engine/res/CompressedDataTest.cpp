@@ -69,12 +69,12 @@ TEST(CompressedDataTest, ABombIsRefusedByWhatItsPictureClaimsWithoutInflatingIt)
              return CompressedData::inflateGzip(d.data(), d.size(), o, e);
          },
          "64x64 PNG"},
-        // Smaller than the picture's claim, the trailer caps inflation itself.
+        // The trailer no longer gives it away: the picture's claim caps it.
         {"gzip with a trailer that lies", lyingTrailer,
          [](const std::vector<std::uint8_t>& d, std::vector<std::uint8_t>& o, std::string& e) {
              return CompressedData::inflateGzip(d.data(), d.size(), o, e);
          },
-         "gzip trailer declares"},
+         "64x64 PNG"},
         {"zlib with a generous limit", zlibBomb,
          [](const std::vector<std::uint8_t>& d, std::vector<std::uint8_t>& o, std::string& e) {
              return CompressedData::inflateZlib(d.data(), d.size(), o, e, CompressedData::MAX_INFLATED_SIZE);
@@ -111,9 +111,15 @@ TEST(CompressedDataTest, HonestPicturesInflateWhateverTheirWrapper) {
     for (const std::vector<std::uint8_t>* inner : std::vector<const std::vector<std::uint8_t>*>{&png, &pvr, &noise}) {
         std::vector<std::uint8_t> out;
         std::string error;
-        const std::vector<std::uint8_t> gz = restest::gzip(*inner);
+        std::vector<std::uint8_t> gz = restest::gzip(*inner);
         EXPECT_TRUE(CompressedData::inflateGzip(gz.data(), gz.size(), out, error)) << error;
         EXPECT_EQ(out, *inner);
+        if (inner != &noise) {
+            // Bytes after the trailer make its size unreadable; the picture's claim still holds.
+            gz.insert(gz.end(), {0xff, 0xff, 0xff, 0x7f});
+            EXPECT_TRUE(CompressedData::inflateGzip(gz.data(), gz.size(), out, error)) << error;
+            EXPECT_EQ(out, *inner);
+        }
         const std::vector<std::uint8_t> z = restest::zlibCompress(*inner);
         EXPECT_TRUE(CompressedData::inflateZlib(z.data(), z.size(), out, error, 1 << 20)) << error;
         EXPECT_EQ(out, *inner);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -353,6 +354,8 @@ TEST_F(UserDefaultTest, ADamagedFileReadsAsEmptyWithOneLogLineAndIsReplacedByThe
 // A FIFO at the store's path once blocked the launch for ever in the open:
 // every path that is not a regular file must read as no store at once.
 TEST_F(UserDefaultTest, APathThatIsNotARegularFileReadsAsNoStoreWithoutWaiting) {
+    // Should the open block again, the process ends here instead of hanging the run.
+    ::alarm(60);
     struct Case {
         const char* name;
         void (*plant)(const std::string& path);
@@ -394,6 +397,7 @@ TEST_F(UserDefaultTest, APathThatIsNotARegularFileReadsAsNoStoreWithoutWaiting) 
             EXPECT_EQ(UserDefault(file).getIntegerForKey("currentScreen_2", -1), 2);
         }
     }
+    ::alarm(0);
 }
 
 TEST_F(UserDefaultTest, MalformedEntriesAreSkippedWithOneLogLineAndTheRestIsRead) {
