@@ -399,10 +399,6 @@ void RunHarness::touchDown(float x, float y, int finger) {
     if (!fingerOk(finger, "touchDown")) {
         return;
     }
-    if (isDown(finger)) {
-        engine::log("RunHarness::touchDown: finger %d is down already; lift it first. Nothing happens", finger);
-        return;
-    }
     trace_.setTime(time(), frame_);
     fingersDown_ |= 1U << finger;
     engine::Director::getInstance()->getEventDispatcher()->handleTouchBegan(finger, x, y);
