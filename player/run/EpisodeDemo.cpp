@@ -96,10 +96,10 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
     }
 #endif
 
-    const std::string home = "home after " + std::string(ScriptedChild::CLOSING_CLASS) +
-                             (episodes_ > 1 ? " " + std::to_string(cameHome) + " of " +
-                                                  std::to_string(episodes_) + " times"
-                                            : std::string());
+    const std::string home =
+        "home after " + std::string(ScriptedChild::CLOSING_CLASS) +
+        (episodes_ > 1 ? " " + std::to_string(cameHome) + " of " + std::to_string(episodes_) + " times"
+                       : std::string());
     if (!pictureProblem.empty()) {
         result.status = DemoResult::NO_PICTURE;
         result.verdict = pictureProblem;
@@ -203,7 +203,8 @@ void EpisodeDemo::printProgress(const ScriptedChild::Step& step, std::size_t ind
     if (episodes_ > 1) {
         std::snprintf(counter, sizeof counter, "[%d: %zu/%d]", episode_, index + 1, stepsInEpisode());
     } else {
-        std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1, onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
+        std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1,
+                      onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
     }
     out_ << padded(counter, episodes_ > 1 ? 12 : 8) << padded(step.className, 20) << padded(step.kind, 13)
          << padded(playText(step), 16) << "episode time " << formatClock(harness_.time() - launchedAt_)
@@ -221,8 +222,8 @@ void EpisodeDemo::printSummary(const DemoResult& result) {
              << padded(step.whatItDid.empty() ? "-" : step.whatItDid, 42)
              << (step.ended < 0.0 ? std::string("-") : formatClock(step.playSeconds())) << "\n";
     }
-    out_ << result.steps.size() << " of "
-         << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode() * episodes_) << " steps played";
+    out_ << result.steps.size() << " of " << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode() * episodes_)
+         << " steps played";
     if (!result.missing.empty()) {
         // The trace has every one; a few show what kind of gap it is.
         constexpr std::size_t SHOWN = 6;

@@ -94,7 +94,8 @@ Canvas ContactSheet::compose() const {
                     const auto mix = [&](std::uint8_t over, std::uint8_t back) {
                         return static_cast<std::uint8_t>((over * p.a + back * (255 - p.a) + 127) / 255);
                     };
-                    picture.fillRect(x, y, 1, 1, Rgba{mix(p.r, under.r), mix(p.g, under.g), mix(p.b, under.b), 255});
+                    picture.fillRect(x, y, 1, 1,
+                                     Rgba{mix(p.r, under.r), mix(p.g, under.g), mix(p.b, under.b), 255});
                 }
             }
             sheet.blit(picture, left, top);
