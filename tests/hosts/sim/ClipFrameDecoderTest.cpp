@@ -1,8 +1,7 @@
-// The clip decoder on clips that the ffmpeg command writes here: 2 s at 25
-// frames a second, a key frame every 10 frames, with B-frames, each frame a
-// flat grey whose level tells its number. So a picture says exactly which
-// frame the decoder chose for a position.
+// The clip decoder on a numbered clip, so a picture says exactly which frame
+// the decoder chose for a position, and on clips that do not decode.
 
+#include "NumberedClip.h"
 #include "engine/res/Image.h"
 #include "hosts/sim/ClipFrameDecoder.h"
 #include "hosts/sim/FixtureWriter.h"
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -21,24 +19,9 @@
 
 namespace {
 
-constexpr int FRAMES = 50;
-constexpr int FRAME_MS = 40;
-constexpr int KEY_INTERVAL = 10;
-
-// Frame n is luma 20 + 4n (limited range), so RGB grey (4 + 4n) * 255 / 219.
-int frameNumberOf(const engine::Image& picture) {
-    const double grey = picture.getPixel(picture.getWidth() / 2, picture.getHeight() / 2).r;
-    return static_cast<int>(std::lround((grey * 219.0 / 255.0 - 4.0) / 4.0));
-}
-
-bool writeNumberedClip(const std::string& path) {
-    const std::string command =
-        "ffmpeg -hide_banner -loglevel error -y -f lavfi -i color=c=black:s=64x36:r=25:d=2 "
-        "-vf \"geq=lum='20+4*N':cb=128:cr=128,format=yuv420p\" -c:v libx264 -crf 12 -g " +
-        std::to_string(KEY_INTERVAL) + " -keyint_min " + std::to_string(KEY_INTERVAL) +
-        " -sc_threshold 0 -bf 2 '" + path + "'";
-    return std::system(command.c_str()) == 0;
-}
+using numberedclip::FRAME_MS;
+using numberedclip::frameNumberOf;
+using numberedclip::KEY_INTERVAL;
 
 // The clip with the payload of its media box overwritten: a container that
 // opens, frames that do not decode.
@@ -68,7 +51,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new testsupport::TempDirectory("clip-decoder");
         clip_ = (dir_->path() / "numbered.mp4").string();
-        ready_ = writeNumberedClip(clip_);
+        ready_ = numberedclip::write(clip_);
     }
     static void TearDownTestSuite() {
         delete dir_;
