@@ -1,6 +1,7 @@
 #include "player/run/EpisodeDemo.h"
 
 #include "controller/EpisodeTable.h"
+#include "engine/res/TextureCache.h"
 #include "hosts/sim/RunHarness.h"
 #include "hosts/sim/SimSettings.h"
 #include "player/run/CacheCensus.h"
@@ -146,8 +147,15 @@ bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, Scrip
         child.playOnlyThumbnail(onlyThumbnail_);
     }
     child.setSilent(silent_);
-    child.setStepEndedObserver(
-        [this](const ScriptedChild::Step& step, std::size_t index) { printProgress(step, index); });
+    const std::size_t base = result.steps.size();
+    child.setStepEndedObserver([this, &result, base](const ScriptedChild::Step& step, std::size_t index) {
+        // GL memory is only used while pictures are drawn; without them the
+        // peak stays 0 and the table shows none.
+        result.texturePeaks.resize(base + index + 1, 0);
+        result.texturePeaks[base + index] = engine::TextureCache::getPeakTextureMemoryBytes();
+        printProgress(step, index);
+    });
+    std::size_t stepsSeen = 0;
     const double room = std::max(0.0, limitSeconds_ - harness_.time());
     stopped = harness_.runUntil(
         [&] {
@@ -163,6 +171,10 @@ bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, Scrip
             }
 #endif
             child.act();
+            if (child.steps().size() != stepsSeen) {
+                stepsSeen = child.steps().size();
+                engine::TextureCache::resetPeakTextureMemory();
+            }
             return !child.isPlaying();
         },
         room);
@@ -214,13 +226,19 @@ void EpisodeDemo::printProgress(const ScriptedChild::Step& step, std::size_t ind
 void EpisodeDemo::printSummary(const DemoResult& result) {
     out_ << "\n"
          << padded("step", 6) << padded("class", 20) << padded("thumb", 7) << padded("what the child did", 42)
-         << "time to win\n";
+         << padded("time to win", 13) << "texture peak\n";
     for (std::size_t i = 0; i < result.steps.size(); ++i) {
         const ScriptedChild::Step& step = result.steps[i];
+        const std::size_t peak = i < result.texturePeaks.size() ? result.texturePeaks[i] : 0;
+        char memory[32] = "-";
+        if (peak > 0) {
+            std::snprintf(memory, sizeof memory, "%.1f MB", static_cast<double>(peak) / (1024.0 * 1024.0));
+        }
         out_ << padded(std::to_string(i + 1), 6) << padded(step.className, 20)
              << padded(thumbnailText(step.thumbnail), 7)
              << padded(step.whatItDid.empty() ? "-" : step.whatItDid, 42)
-             << (step.ended < 0.0 ? std::string("-") : formatClock(step.playSeconds())) << "\n";
+             << padded(step.ended < 0.0 ? std::string("-") : formatClock(step.playSeconds()), 13) << memory
+             << "\n";
     }
     out_ << result.steps.size() << " of " << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode() * episodes_)
          << " steps played";

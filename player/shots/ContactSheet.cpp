@@ -110,12 +110,10 @@ Canvas ContactSheet::compose() const {
     return sheet;
 }
 
-bool ContactSheet::write(const std::string& path, std::string& error) const {
-    if (tiles_.empty()) {
-        error = "the contact sheet has no picture";
-        return false;
-    }
-    const std::vector<std::uint8_t> png = PngWriter::encode(compose(), error);
+namespace {
+
+bool writeFile(const Canvas& canvas, const std::string& path, std::string& error) {
+    const std::vector<std::uint8_t> png = PngWriter::encode(canvas, error);
     if (png.empty()) {
         return false;
     }
@@ -131,4 +129,25 @@ bool ContactSheet::write(const std::string& path, std::string& error) const {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ContactSheet::write(const std::string& path, std::string& error) const {
+    if (tiles_.empty()) {
+        error = "the contact sheet has no picture";
+        return false;
+    }
+    return writeFile(compose(), path, error);
+}
+
+bool ContactSheet::writePicture(const engine::Image& picture, const std::string& path, std::string& error) {
+    Canvas canvas(picture.getWidth(), picture.getHeight());
+    for (int y = 0; y < picture.getHeight(); ++y) {
+        for (int x = 0; x < picture.getWidth(); ++x) {
+            const engine::Color4B p = picture.getPixel(x, y);
+            canvas.fillRect(x, y, 1, 1, Rgba{p.r, p.g, p.b, p.a});
+        }
+    }
+    return writeFile(canvas, path, error);
 }
