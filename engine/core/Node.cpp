@@ -65,18 +65,37 @@ Node::~Node() {
 
 bool Node::init() { return true; }
 
+void Node::transformChanged() {
+    markTransformDirty();
+    onTransformChanged();
+}
+
+void Node::markTransformDirty() {
+    // A dirty node's descendants are dirty already: a clean world transform
+    // needs its parent's to be clean.
+    if (worldTransformDirty_) {
+        return;
+    }
+    worldTransformDirty_ = true;
+    for (Node* child : children_) {
+        child->markTransformDirty();
+    }
+}
+
+void Node::draw(RenderQueue& /*queue*/) {}
+
 // --- placement --------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
     position_ = position;
-    onTransformChanged();
+    transformChanged();
 }
 
 const Vec2& Node::getPosition() const { return position_; }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchorPoint_ = anchor;
-    onTransformChanged();
+    transformChanged();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -85,39 +104,49 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorPointForPosition_ = ignore;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setContentSize(const Size& size) {
     contentSize_ = size;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setScale(float scale) {
     scaleX_ = scale;
     scaleY_ = scale;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setScaleX(float scaleX) {
     scaleX_ = scaleX;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setScaleY(float scaleY) {
     scaleY_ = scaleY;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
-    onTransformChanged();
+    transformChanged();
+}
+
+void Node::setSkewX(float degrees) {
+    skewX_ = degrees;
+    transformChanged();
+}
+
+void Node::setSkewY(float degrees) {
+    skewY_ = degrees;
+    transformChanged();
 }
 
 // --- look -------------------------------------------------------------------
@@ -224,6 +253,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     }
     child->retain();
     child->parent_ = this;
+    child->markTransformDirty();
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
     children_.push_back(child);
@@ -261,6 +291,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        child->markTransformDirty();
         child->release();
     }
     markSceneGraphChanged();
@@ -473,14 +504,18 @@ AffineTransform Node::getNodeToParentTransform() const {
     if (ignoreAnchorPointForPosition_) {
         position += anchor;
     }
-    float radians = -rotation_ * std::numbers::pi_v<float> / 180.0f;
+    constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+    float radians = -rotation_ * radiansPerDegree;
     float cosine = std::cos(radians);
     float sine = std::sin(radians);
+    // Rotation after skew after scale.
+    const float skewX = skewX_ != 0.0f ? std::tan(skewX_ * radiansPerDegree) : 0.0f;
+    const float skewY = skewY_ != 0.0f ? std::tan(skewY_ * radiansPerDegree) : 0.0f;
     AffineTransform t;
-    t.a = cosine * scaleX_;
-    t.b = sine * scaleX_;
-    t.c = -sine * scaleY_;
-    t.d = cosine * scaleY_;
+    t.a = (cosine - sine * skewY) * scaleX_;
+    t.b = (sine + cosine * skewY) * scaleX_;
+    t.c = (cosine * skewX - sine) * scaleY_;
+    t.d = (sine * skewX + cosine) * scaleY_;
     t.tx = position.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = position.y - (t.b * anchor.x + t.d * anchor.y);
     return t;
@@ -489,11 +524,15 @@ AffineTransform Node::getNodeToParentTransform() const {
 AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
 
 AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p != nullptr; p = p->parent_) {
-        t = t.concat(p->getNodeToParentTransform());
+    if (worldTransformDirty_) {
+        AffineTransform t = getNodeToParentTransform();
+        if (parent_ != nullptr) {
+            t = t.concat(parent_->getNodeToWorldTransform());
+        }
+        worldTransform_ = t;
+        worldTransformDirty_ = false;
     }
-    return t;
+    return worldTransform_;
 }
 
 AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }

@@ -6,8 +6,12 @@
 // A node's timers, actions and listeners are registered at once but wait
 // until the node is in the running scene; they pause when it leaves and are
 // dropped when it is removed with clean-up or destroyed, so none of them can
-// touch a node that is gone. Drawing is done by a visitor in render/, which
-// walks `getChildren()` in order; nodes hold no renderer state.
+// touch a node that is gone. Drawing is done by the renderer, which walks
+// `getChildren()` in order and asks each node, through its draw hook, what it
+// draws; nodes never touch GL and hold no renderer state.
+//
+// The world transform is computed once and kept until the node or one of its
+// ancestors moves, turns, scales, skews, resizes or changes parent.
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +30,7 @@ namespace engine {
 class Action;
 class ActionManager;
 class EventDispatcher;
+class RenderQueue;
 class Scheduler;
 class Touch;
 
@@ -68,6 +73,13 @@ public:
     // Degrees, clockwise.
     virtual void setRotation(float degrees);
     [[nodiscard]] float getRotation() const { return rotation_; }
+
+    // Degrees: an x skew leans the node's vertical edges, a y skew its
+    // horizontal ones.
+    virtual void setSkewX(float degrees);
+    virtual void setSkewY(float degrees);
+    [[nodiscard]] float getSkewX() const { return skewX_; }
+    [[nodiscard]] float getSkewY() const { return skewY_; }
 
     // --- look -----------------------------------------------------------
     virtual void setVisible(bool visible);
@@ -197,6 +209,16 @@ public:
     [[nodiscard]] ActionManager* getActionManager() const { return actionManager_; }
     [[nodiscard]] EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
 
+    // --- drawing --------------------------------------------------------
+    // Appends what this node itself shows (not its children) to the frame's
+    // command list, in world points. Called only while the node and its
+    // ancestors are visible. A node that draws nothing keeps the default.
+    virtual void draw(RenderQueue& queue);
+
+    // False once the world transform has been computed and nothing it
+    // depends on has changed since.
+    [[nodiscard]] bool isWorldTransformDirty() const { return worldTransformDirty_; }
+
 protected:
     Node();
     ~Node() override;
@@ -206,6 +228,9 @@ protected:
     // hear of changes here.
     virtual void onTransformChanged() {}
     virtual void onDisplayedColorChanged() {}
+    // For subclasses whose own transform changes by other means than the
+    // setters here; also marks the descendants.
+    void markTransformDirty();
 
     Vec2 position_;
 
@@ -213,13 +238,18 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     void markSceneGraphChanged() const;
+    void transformChanged();
 
     Vec2 anchorPoint_;
     Size contentSize_;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float rotation_ = 0.0f;
+    float skewX_ = 0.0f;
+    float skewY_ = 0.0f;
     bool ignoreAnchorPointForPosition_ = false;
+    mutable AffineTransform worldTransform_;
+    mutable bool worldTransformDirty_ = true;
 
     bool visible_ = true;
     std::uint8_t opacity_ = 255;

@@ -3,12 +3,15 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/core/SpriteBatchNode.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/MissingResources.h"
 #include "engine/res/SpriteFrame.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "engine/res/Texture2D.h"
 #include "engine/res/TextureCache.h"
+
+#include <utility>
 
 namespace engine {
 
@@ -234,6 +237,61 @@ Rect Sprite::getDrawRect() const {
     return Rect((content.width - rectSizeInPoints_.width) / 2.0f + offsetX,
                 (content.height - rectSizeInPoints_.height) / 2.0f + offsetY, rectSizeInPoints_.width,
                 rectSizeInPoints_.height);
+}
+
+void Sprite::draw(RenderQueue& queue) {
+    if (texture_ == nullptr || texture_->getPixelsWide() <= 0 || texture_->getPixelsHigh() <= 0) {
+        return;
+    }
+    const Color4B color = RenderQueue::premultiply(getDisplayedColor(), getDisplayedOpacity());
+    if (color.a == 0) {
+        return;  // premultiplied: a transparent quad changes no pixel
+    }
+    const Rect r = getDrawRect();
+    const AffineTransform world = getNodeToWorldTransform();
+    // Corners: bottom-left, bottom-right, top-left, top-right.
+    RenderVertex quad[4];
+    const Vec2 corners[4] = {world.apply(Vec2(r.getMinX(), r.getMinY())), world.apply(Vec2(r.getMaxX(), r.getMinY())),
+                             world.apply(Vec2(r.getMinX(), r.getMaxY())), world.apply(Vec2(r.getMaxX(), r.getMaxY()))};
+
+    // Texture coordinates run down from the top row, as the pixels do.
+    const float width = static_cast<float>(texture_->getPixelsWide());
+    const float height = static_cast<float>(texture_->getPixelsHigh());
+    const Rect& px = rectInPixels_;
+    Vec2 uv[4];
+    if (!rectRotated_) {
+        const float left = px.getMinX() / width;
+        const float right = px.getMaxX() / width;
+        const float top = px.getMinY() / height;
+        const float bottom = px.getMaxY() / height;
+        uv[0] = {left, bottom};
+        uv[1] = {right, bottom};
+        uv[2] = {left, top};
+        uv[3] = {right, top};
+    } else {
+        // Turned 90 degrees clockwise in the atlas: the frame's top edge is the
+        // atlas rectangle's right edge, its left edge the top.
+        const float left = px.getMinX() / width;
+        const float right = (px.getMinX() + px.size.height) / width;
+        const float top = px.getMinY() / height;
+        const float bottom = (px.getMinY() + px.size.width) / height;
+        uv[0] = {left, top};
+        uv[1] = {left, bottom};
+        uv[2] = {right, top};
+        uv[3] = {right, bottom};
+    }
+    if (flippedX_) {
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
+    }
+    if (flippedY_) {
+        std::swap(uv[0], uv[2]);
+        std::swap(uv[1], uv[3]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        quad[i] = RenderVertex{corners[i].x, corners[i].y, uv[i].x, uv[i].y, color};
+    }
+    queue.addQuad(texture_, RenderQueue::BLEND_PREMULTIPLIED, ShaderKind::Color, quad);
 }
 
 }  // namespace engine

@@ -5,9 +5,9 @@
 // in force then) and changes only with setSpriteFrame or setTextureRect; for a
 // rotated frame it is the upright size. Tint and fade use the node's colour
 // and opacity.
-// Draws nothing itself: renderers read the texture, the rectangle in pixels,
-// the rotation, the trimming offset and the flips. A file or frame that is not
-// there gives no sprite, never an empty stand-in.
+// Its draw hook gives one quad: the texture rectangle (turned back upright for
+// a rotated atlas frame) over the draw rectangle, mirrored by the flips. A
+// file or frame that is not there gives no sprite, never an empty stand-in.
 
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
@@ -72,6 +72,8 @@ public:
     // the trimmed rectangle placed in the untrimmed content by the offset,
     // mirrored by the flips. Its size is the upright size even when rotated.
     [[nodiscard]] Rect getDrawRect() const;
+
+    void draw(RenderQueue& queue) override;
 
 protected:
     Sprite();

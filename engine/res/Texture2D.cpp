@@ -3,9 +3,11 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/res/CompressedData.h"
+#include "engine/res/FileUtils.h"
 #include "engine/res/Image.h"
 #include "engine/res/PngDecoder.h"
 #include "engine/res/PvrDecoder.h"
+#include "engine/res/TextureCache.h"
 
 #include <string_view>
 
@@ -46,7 +48,11 @@ bool readWrappedPvrHeader(const std::vector<std::uint8_t>& encoded, Texture2D::E
 }  // namespace
 
 Texture2D::Texture2D() = default;
-Texture2D::~Texture2D() = default;
+Texture2D::~Texture2D() {
+    if (!renderHandle_.isNull()) {
+        TextureCache::textureGone(renderHandle_);
+    }
+}
 
 Texture2D* Texture2D::load(std::vector<std::uint8_t> bytes, const std::string& name) {
     auto* texture = new Texture2D();
@@ -165,6 +171,9 @@ bool Texture2D::decodePixels() {
     if (decodeFailed_) {
         return false;
     }
+    if (encoded_.empty() && !sourceFile_.empty()) {
+        encoded_ = FileUtils::getInstance()->getDataFromFile(sourceFile_);
+    }
     Image image;
     std::string error;
     bool ok = decodeEncoded(image, error);
@@ -186,5 +195,11 @@ bool Texture2D::decodePixels() {
 }
 
 const Image* Texture2D::getImage() { return decodePixels() ? image_.get() : nullptr; }
+
+void Texture2D::releasePixels() {
+    if (!sourceFile_.empty()) {
+        image_.reset();
+    }
+}
 
 }  // namespace engine

@@ -5,10 +5,13 @@
 // are kept until a renderer asks for pixels, which are then decoded once to
 // RGBA8888 and the encoded bytes dropped.
 // Bad input (unknown format, sizes above 8192 on a side, short data) gives no
-// texture and one log line. Holds no GPU state: renderers keep their own.
+// texture and one log line. Holds no GPU state, only the renderer's handle to
+// its GL copy; once that copy exists, the pixels of a texture read from a file
+// are dropped and read again only if the GL context is lost.
 
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
+#include "engine/render/TextureHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,8 +48,19 @@ public:
     // damaged beyond the header; the texture then draws as nothing.
     bool decodePixels();
     [[nodiscard]] bool isDecoded() const { return image_ != nullptr; }
-    // The decoded pixels, decoding them first; nullptr when that failed.
+    // The decoded pixels, decoding them first (reading the file again if they
+    // were released); nullptr when that failed.
     [[nodiscard]] const Image* getImage();
+
+    // The file the texture can be read again from (the cache sets it); empty
+    // for pictures made in memory, whose pixels therefore stay.
+    [[nodiscard]] const std::string& getSourceFile() const { return sourceFile_; }
+    // Drops the decoded pixels when they can be read again from the file: the
+    // renderer calls it once the GL copy exists.
+    void releasePixels();
+
+    [[nodiscard]] const TextureHandle& getRenderHandle() const { return renderHandle_; }
+    void setRenderHandle(const TextureHandle& handle) { renderHandle_ = handle; }
 
 protected:
     Texture2D();
@@ -67,6 +81,8 @@ private:
     std::vector<std::uint8_t> encoded_;
     std::unique_ptr<Image> image_;
     bool decodeFailed_ = false;
+    std::string sourceFile_;
+    TextureHandle renderHandle_;
 };
 
 }  // namespace engine

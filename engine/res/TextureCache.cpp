@@ -5,7 +5,48 @@
 #include "engine/res/MissingResources.h"
 #include "engine/res/Texture2D.h"
 
+#include <algorithm>
+
 namespace engine {
+
+namespace {
+// Plain data, never destroyed: textures that outlive the cache at the end of
+// the process still report here.
+struct RendererSide {
+    TextureCache::GoneListener listener = nullptr;
+    void* user = nullptr;
+    long long bytes = 0;
+    long long peak = 0;
+};
+RendererSide& rendererSide() {
+    static RendererSide side;
+    return side;
+}
+}  // namespace
+
+void TextureCache::setGoneListener(GoneListener listener, void* user) {
+    rendererSide().listener = listener;
+    rendererSide().user = user;
+}
+
+void TextureCache::textureGone(const TextureHandle& handle) {
+    const RendererSide& side = rendererSide();
+    if (side.listener != nullptr) {
+        side.listener(side.user, handle);
+    }
+}
+
+void TextureCache::addTextureMemory(long long bytes) {
+    RendererSide& side = rendererSide();
+    side.bytes = std::max(0LL, side.bytes + bytes);
+    side.peak = std::max(side.peak, side.bytes);
+}
+
+std::size_t TextureCache::getTextureMemoryBytes() { return static_cast<std::size_t>(rendererSide().bytes); }
+
+std::size_t TextureCache::getPeakTextureMemoryBytes() { return static_cast<std::size_t>(rendererSide().peak); }
+
+void TextureCache::resetPeakTextureMemory() { rendererSide().peak = rendererSide().bytes; }
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache instance;
@@ -31,6 +72,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (texture == nullptr) {
         return nullptr;
     }
+    texture->sourceFile_ = path;
     textures_.emplace(path, texture);
     return texture;
 }

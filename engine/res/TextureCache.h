@@ -3,7 +3,14 @@
 // that a sheet's atlas and a sprite made from the same file share one
 // texture. The cache holds one reference to each texture; screens purge what
 // only the cache still holds. It never decodes pixels itself.
+//
+// It is also where the renderer hears that a texture has gone (so its GL copy
+// can go too) and where the GL-side texture memory is counted. Both work
+// for every texture, cached or not, and survive the cache's own end.
 
+#include "engine/render/TextureHandle.h"
+
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +36,22 @@ public:
     void removeAllTextures();
 
     [[nodiscard]] std::size_t getTextureCount() const { return textures_.size(); }
+
+    // --- the renderer's side ------------------------------------------------
+    // One listener (the renderer), told the handle of every texture that is
+    // destroyed while it holds a GL copy. nullptr removes it.
+    using GoneListener = void (*)(void* user, const TextureHandle& handle);
+    static void setGoneListener(GoneListener listener, void* user);
+    // Called by a texture with a GL copy as it is destroyed.
+    static void textureGone(const TextureHandle& handle);
+
+    // Bytes of texture memory on the GL side, as the renderer reports its
+    // uploads (positive) and deletions (negative), and the most there was
+    // since the last reset of the peak.
+    static void addTextureMemory(long long bytes);
+    [[nodiscard]] static std::size_t getTextureMemoryBytes();
+    [[nodiscard]] static std::size_t getPeakTextureMemoryBytes();
+    static void resetPeakTextureMemory();
 
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;

@@ -399,10 +399,6 @@ void RunHarness::touchDown(float x, float y, int finger) {
     if (!fingerOk(finger, "touchDown")) {
         return;
     }
-    if (isDown(finger)) {
-        engine::log("RunHarness::touchDown: finger %d is down already; lift it first. Nothing happens", finger);
-        return;
-    }
     trace_.setTime(time(), frame_);
     fingersDown_ |= 1U << finger;
     engine::Director::getInstance()->getEventDispatcher()->handleTouchBegan(finger, x, y);
@@ -413,7 +409,8 @@ void RunHarness::touchMove(float x, float y, int finger) {
         return;
     }
     if (!isDown(finger)) {
-        engine::log("RunHarness::touchMove: finger %d is not down; call touchDown first. Nothing moves", finger);
+        engine::log("RunHarness::touchMove: finger %d is not down; call touchDown first. Nothing moves",
+                    finger);
         return;
     }
     trace_.setTime(time(), frame_);
@@ -425,7 +422,8 @@ void RunHarness::touchUp(float x, float y, int finger) {
         return;
     }
     if (!isDown(finger)) {
-        engine::log("RunHarness::touchUp: finger %d is not down; call touchDown first. Nothing happens", finger);
+        engine::log("RunHarness::touchUp: finger %d is not down; call touchDown first. Nothing happens",
+                    finger);
         return;
     }
     trace_.setTime(time(), frame_);

@@ -120,8 +120,9 @@ public:
     [[nodiscard]] static std::uint64_t framesFor(double seconds);
 
     // --- input: screen points, origin at the bottom left -------------------
-    // `finger` is 0 to MAX_FINGER; a finger goes down once before it moves
-    // or comes up, and fingers move independently.
+    // `finger` is 0 to MAX_FINGER; a finger is down before it moves or
+    // comes up, and fingers move independently. A finger that goes down
+    // again without coming up begins a new touch, as after a lost lift.
     void touchDown(float x, float y, int finger = TOUCH_ID);
     void touchMove(float x, float y, int finger = TOUCH_ID);
     void touchUp(float x, float y, int finger = TOUCH_ID);

@@ -5,14 +5,32 @@
 // surface over its video view. Nothing is drawn unless a picture is asked
 // for, so a run that only traces pays nothing for pictures.
 //
+// The context is made at the director's frame size on the first picture and
+// kept; a new frame size, or a dropped context, means a new context, in
+// which the renderer rebuilds what it owns. Each visible widget with a
+// loaded clip shows the frame of its current position, fitted into its
+// rectangle with the clip's proportions kept, as a video view shows it; a
+// clip whose frames do not decode shows black there (one log line per
+// clip).
+//
 // Bad input never throws: when no picture can be made (no EGL or GL driver,
 // a file that cannot be written) the call answers false with a reason that
 // names the fix.
 
+#include "hosts/sim/ClipFrameDecoder.h"
+
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Image;
+class OffscreenGlContext;
+class Renderer;
+struct RenderStats;
+struct Underlay;
 }  // namespace engine
 class SimVideoHelper;
 
@@ -20,6 +38,7 @@ class SimPictures {
 public:
     // `video` must outlive the pictures.
     explicit SimPictures(const SimVideoHelper& video);
+    SimPictures(const SimVideoHelper&&) = delete;
     SimPictures(const SimPictures&) = delete;
     SimPictures& operator=(const SimPictures&) = delete;
     ~SimPictures();
@@ -27,9 +46,34 @@ public:
     // The current frame at the director's frame size: straight RGBA, top row
     // first. False, with `error` set, when no picture can be made.
     [[nodiscard]] bool capture(engine::Image& out, std::string& error);
-    // `capture`, written as a PNG file.
+    // `capture`, written as a PNG file (whole or not at all).
     [[nodiscard]] bool shot(const std::string& pngPath, std::string& error);
     // The device lost its GL context (a background period): every GL object
     // is gone, and the next picture is drawn in a new context.
     void dropContext();
+
+    // Draws the current frame and submits it without waiting for the GL or
+    // reading it back: what a device does each frame, for timing.
+    [[nodiscard]] bool draw(std::string& error);
+    // The counts of the last frame drawn; null before the first.
+    [[nodiscard]] const engine::RenderStats* lastFrameStats() const;
+
+    // The clip frames beneath the scene now, in the order they are drawn.
+    [[nodiscard]] std::vector<engine::Underlay> underlays();
+
+private:
+    // A current context of the director's frame size with a renderer in it.
+    [[nodiscard]] bool prepare(std::string& error);
+
+    const SimVideoHelper& video_;
+    std::unique_ptr<engine::OffscreenGlContext> context_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    // Open clips by widget index, so stepping through one costs little.
+    std::map<int, ClipFrameDecoder> decoders_;
+    // Clips already reported as undecodable.
+    std::set<std::string> reported_;
+    // The frame size the context was made for (a GL may clamp it).
+    int contextWidth_ = 0;
+    int contextHeight_ = 0;
+    bool drawn_ = false;
 };

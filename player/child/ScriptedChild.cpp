@@ -2,11 +2,11 @@
 
 #include "activity/CActivity.h"
 #include "controller/EpisodeTable.h"
+#include "engine/core/Sprite.h"
 #include "hosts/sim/RunHarness.h"
 #include "player/child/OpenThumbnail.h"
 #include "player/child/Strategies.h"
 #include "player/run/RunTarget.h"
-#include "engine/core/Sprite.h"
 #include "playhead/PlayHead.h"
 
 namespace {
@@ -47,8 +47,9 @@ void ScriptedChild::act() {
     }
     if (view_.now() - lastChange_ > STEP_LIMIT_SECONDS) {
         const std::string minutes = std::to_string(static_cast<int>(STEP_LIMIT_SECONDS / 60.0)) + " minutes";
-        std::string problem = stepOpen_ ? steps_.back().className + " did not end within " + minutes
-                                        : "screen " + std::to_string(screen) + " did not change for " + minutes;
+        std::string problem = stepOpen_
+                                  ? steps_.back().className + " did not end within " + minutes
+                                  : "screen " + std::to_string(screen) + " did not change for " + minutes;
         // A stall is most often a file the step could not load.
         const std::string& lastMissing = view_.input().lastMissingResource();
         if (!lastMissing.empty()) {

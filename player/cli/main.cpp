@@ -240,8 +240,8 @@ int runCommand(const std::vector<std::string>& args) {
 }
 
 int demoCommand(const std::vector<std::string>& args) {
-    Options options =
-        readOptions(args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots"});
+    Options options = readOptions(
+        args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots"});
     if (options.help) {
         std::cout << DEMO_HELP;
         return 0;

@@ -54,9 +54,10 @@ CacheCensus CacheCensus::take(const RunTarget& target, const std::vector<std::st
     collect(target.playHead(), seen, used);
     // The playhead's pictures count as its own even while it does not show
     // them (the thumbnails of a list not yet scrolled to).
-    std::vector<const char*> playHeadFiles = {
-        PlayHead::BAR_FILE,      PlayHead::RIGHT_ARROW_FILE, PlayHead::LEFT_ARROW_FILE, PlayHead::DOWN_ARROW_FILE,
-        PlayHead::UP_ARROW_FILE, PlayHead::UP_GLOW_FILE,     PlayHead::MARKER_FILE};
+    std::vector<const char*> playHeadFiles = {PlayHead::BAR_FILE,        PlayHead::RIGHT_ARROW_FILE,
+                                              PlayHead::LEFT_ARROW_FILE, PlayHead::DOWN_ARROW_FILE,
+                                              PlayHead::UP_ARROW_FILE,   PlayHead::UP_GLOW_FILE,
+                                              PlayHead::MARKER_FILE};
     for (int i = 0; i < PlayHead::THUMBNAIL_COUNT; ++i) {
         playHeadFiles.push_back(PlayHead::thumbnailFile(i));
     }
@@ -106,8 +107,9 @@ std::string CacheCensus::describe() const {
         return text;
     };
     std::string text = std::to_string(cached) + " picture(s): ";
-    const std::string frames =
-        spriteFrames == 0 ? std::string() : "; and " + std::to_string(spriteFrames) + " sprite frame(s) of a step";
+    const std::string frames = spriteFrames == 0
+                                   ? std::string()
+                                   : "; and " + std::to_string(spriteFrames) + " sprite frame(s) of a step";
     if (others() == 0) {
         return text + "all the home screen's and the playhead's" + frames;
     }

@@ -1,6 +1,7 @@
 #include "player/run/EpisodeDemo.h"
 
 #include "controller/EpisodeTable.h"
+#include "engine/res/TextureCache.h"
 #include "hosts/sim/RunHarness.h"
 #include "hosts/sim/SimSettings.h"
 #include "player/run/CacheCensus.h"
@@ -96,10 +97,10 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
     }
 #endif
 
-    const std::string home = "home after " + std::string(ScriptedChild::CLOSING_CLASS) +
-                             (episodes_ > 1 ? " " + std::to_string(cameHome) + " of " +
-                                                  std::to_string(episodes_) + " times"
-                                            : std::string());
+    const std::string home =
+        "home after " + std::string(ScriptedChild::CLOSING_CLASS) +
+        (episodes_ > 1 ? " " + std::to_string(cameHome) + " of " + std::to_string(episodes_) + " times"
+                       : std::string());
     if (!pictureProblem.empty()) {
         result.status = DemoResult::NO_PICTURE;
         result.verdict = pictureProblem;
@@ -146,8 +147,15 @@ bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, Scrip
         child.playOnlyThumbnail(onlyThumbnail_);
     }
     child.setSilent(silent_);
-    child.setStepEndedObserver(
-        [this](const ScriptedChild::Step& step, std::size_t index) { printProgress(step, index); });
+    const std::size_t base = result.steps.size();
+    child.setStepEndedObserver([this, &result, base](const ScriptedChild::Step& step, std::size_t index) {
+        // GL memory is only used while pictures are drawn; without them the
+        // peak stays 0 and the table shows none.
+        result.texturePeaks.resize(base + index + 1, 0);
+        result.texturePeaks[base + index] = engine::TextureCache::getPeakTextureMemoryBytes();
+        printProgress(step, index);
+    });
+    std::size_t stepsSeen = 0;
     const double room = std::max(0.0, limitSeconds_ - harness_.time());
     stopped = harness_.runUntil(
         [&] {
@@ -163,6 +171,10 @@ bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, Scrip
             }
 #endif
             child.act();
+            if (child.steps().size() != stepsSeen) {
+                stepsSeen = child.steps().size();
+                engine::TextureCache::resetPeakTextureMemory();
+            }
             return !child.isPlaying();
         },
         room);
@@ -203,7 +215,8 @@ void EpisodeDemo::printProgress(const ScriptedChild::Step& step, std::size_t ind
     if (episodes_ > 1) {
         std::snprintf(counter, sizeof counter, "[%d: %zu/%d]", episode_, index + 1, stepsInEpisode());
     } else {
-        std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1, onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
+        std::snprintf(counter, sizeof counter, "[%zu/%d]", index + 1,
+                      onlyThumbnail_ != 0 ? 1 : stepsInEpisode());
     }
     out_ << padded(counter, episodes_ > 1 ? 12 : 8) << padded(step.className, 20) << padded(step.kind, 13)
          << padded(playText(step), 16) << "episode time " << formatClock(harness_.time() - launchedAt_)
@@ -213,16 +226,22 @@ void EpisodeDemo::printProgress(const ScriptedChild::Step& step, std::size_t ind
 void EpisodeDemo::printSummary(const DemoResult& result) {
     out_ << "\n"
          << padded("step", 6) << padded("class", 20) << padded("thumb", 7) << padded("what the child did", 42)
-         << "time to win\n";
+         << padded("time to win", 13) << "texture peak\n";
     for (std::size_t i = 0; i < result.steps.size(); ++i) {
         const ScriptedChild::Step& step = result.steps[i];
+        const std::size_t peak = i < result.texturePeaks.size() ? result.texturePeaks[i] : 0;
+        char memory[32] = "-";
+        if (peak > 0) {
+            std::snprintf(memory, sizeof memory, "%.1f MB", static_cast<double>(peak) / (1024.0 * 1024.0));
+        }
         out_ << padded(std::to_string(i + 1), 6) << padded(step.className, 20)
              << padded(thumbnailText(step.thumbnail), 7)
              << padded(step.whatItDid.empty() ? "-" : step.whatItDid, 42)
-             << (step.ended < 0.0 ? std::string("-") : formatClock(step.playSeconds())) << "\n";
+             << padded(step.ended < 0.0 ? std::string("-") : formatClock(step.playSeconds()), 13) << memory
+             << "\n";
     }
-    out_ << result.steps.size() << " of "
-         << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode() * episodes_) << " steps played";
+    out_ << result.steps.size() << " of " << (onlyThumbnail_ != 0 ? 1 : stepsInEpisode() * episodes_)
+         << " steps played";
     if (!result.missing.empty()) {
         // The trace has every one; a few show what kind of gap it is.
         constexpr std::size_t SHOWN = 6;

@@ -29,6 +29,9 @@ struct DemoResult {
 
     int status = FAILED;
     std::vector<ScriptedChild::Step> steps;
+    // Per step: the most GL texture memory in use while it played, in
+    // bytes; 0 when nothing was drawn (pictures are drawn only with shots).
+    std::vector<std::size_t> texturePeaks;
     // Files and frames that were asked for and not found, once each, in the
     // order first asked.
     std::vector<std::string> missing;

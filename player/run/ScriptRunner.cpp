@@ -63,7 +63,9 @@ RunOutcome ScriptRunner::run(const Script& script) {
 }
 
 std::string ScriptRunner::quote(const ScriptCommand& command) const {
-    return "`" + (script_ != nullptr ? script_->text(command) : std::string("line ") + std::to_string(command.line)) +
+    return "`" +
+           (script_ != nullptr ? script_->text(command)
+                               : std::string("line ") + std::to_string(command.line)) +
            "`";
 }
 

@@ -94,7 +94,8 @@ Canvas ContactSheet::compose() const {
                     const auto mix = [&](std::uint8_t over, std::uint8_t back) {
                         return static_cast<std::uint8_t>((over * p.a + back * (255 - p.a) + 127) / 255);
                     };
-                    picture.fillRect(x, y, 1, 1, Rgba{mix(p.r, under.r), mix(p.g, under.g), mix(p.b, under.b), 255});
+                    picture.fillRect(x, y, 1, 1,
+                                     Rgba{mix(p.r, under.r), mix(p.g, under.g), mix(p.b, under.b), 255});
                 }
             }
             sheet.blit(picture, left, top);
@@ -109,12 +110,10 @@ Canvas ContactSheet::compose() const {
     return sheet;
 }
 
-bool ContactSheet::write(const std::string& path, std::string& error) const {
-    if (tiles_.empty()) {
-        error = "the contact sheet has no picture";
-        return false;
-    }
-    const std::vector<std::uint8_t> png = PngWriter::encode(compose(), error);
+namespace {
+
+bool writeFile(const Canvas& canvas, const std::string& path, std::string& error) {
+    const std::vector<std::uint8_t> png = PngWriter::encode(canvas, error);
     if (png.empty()) {
         return false;
     }
@@ -130,4 +129,25 @@ bool ContactSheet::write(const std::string& path, std::string& error) const {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ContactSheet::write(const std::string& path, std::string& error) const {
+    if (tiles_.empty()) {
+        error = "the contact sheet has no picture";
+        return false;
+    }
+    return writeFile(compose(), path, error);
+}
+
+bool ContactSheet::writePicture(const engine::Image& picture, const std::string& path, std::string& error) {
+    Canvas canvas(picture.getWidth(), picture.getHeight());
+    for (int y = 0; y < picture.getHeight(); ++y) {
+        for (int x = 0; x < picture.getWidth(); ++x) {
+            const engine::Color4B p = picture.getPixel(x, y);
+            canvas.fillRect(x, y, 1, 1, Rgba{p.r, p.g, p.b, p.a});
+        }
+    }
+    return writeFile(canvas, path, error);
 }

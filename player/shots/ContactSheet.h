@@ -37,6 +37,11 @@ public:
     // tile or the file cannot be written.
     [[nodiscard]] bool write(const std::string& path, std::string& error) const;
 
+    // One picture as a PNG file; false with `error` set when it cannot be
+    // written.
+    [[nodiscard]] static bool writePicture(const engine::Image& picture, const std::string& path,
+                                           std::string& error);
+
     // `picture` scaled to `width` pixels wide, its height in proportion
     // (at least 1); nearest pixel.
     [[nodiscard]] static engine::Image scaledToWidth(const engine::Image& picture, int width);

@@ -79,17 +79,20 @@ bool DemoShots::take(const std::string& name, std::vector<std::string> label) {
     }
     engine::Image picture;
     std::string why;
-    char file[128];
-    std::snprintf(file, sizeof file, "%02d-%s.png", taken_ + 1, name.c_str());
-    const std::string path = (std::filesystem::path(directory_) / file).string();
     if (!harness_.pictures().capture(picture, why)) {
         error_ = "the picture of " + name + " could not be made: " + why;
         return false;
     }
-    // The file is written by the same pictures, so a shot and the sheet
-    // show one frame.
-    if (!harness_.pictures().shot(path, why)) {
-        error_ = "the picture of " + name + " could not be written to " + path + ": " + why;
+    return keep(picture, name, std::move(label));
+}
+
+bool DemoShots::keep(const engine::Image& picture, const std::string& name, std::vector<std::string> label) {
+    char file[128];
+    std::snprintf(file, sizeof file, "%02d-%s.png", taken_ + 1, name.c_str());
+    const std::string path = (std::filesystem::path(directory_) / file).string();
+    std::string why;
+    if (!ContactSheet::writePicture(picture, path, why)) {
+        error_ = "the picture of " + name + " could not be written: " + why;
         return false;
     }
     ++taken_;
@@ -240,7 +243,19 @@ bool DemoShots::look(const ScriptedChild& child) {
     if (index > 0 && child.steps()[index - 1].gameStarted >= 0.0 && !steps_[index - 1].won) {
         steps_[index - 1].won = true;
         const ScriptedChild::Step& before = child.steps()[index - 1];
-        take(stepBase(index - 1, before) + "-won", {stepHead(index - 1, before), stepThumb(before) + " WON"});
+        const std::string name = stepBase(index - 1, before) + "-won";
+        std::vector<std::string> label = {stepHead(index - 1, before), stepThumb(before) + " WON"};
+        // The next step already covers it: its last picture is the latest
+        // one kept while it played.
+        if (latest_.isEmpty()) {
+            take(name, std::move(label));
+        } else {
+            keep(latest_, name, std::move(label));
+        }
+    }
+    if (latestStep_ != index) {
+        latest_ = engine::Image();
+        latestStep_ = index;
     }
     const ScriptedChild::Step& step = child.steps().back();
     const CActivity* activity = target_.currentActivity();
@@ -268,6 +283,13 @@ bool DemoShots::look(const ScriptedChild& child) {
     if (!shots.won && activity->isActivityFinished()) {
         shots.won = true;
         take(base + "-won", {head, thumb + " WON"});
+    }
+    if (!shots.won && now >= latestAt_ + LATEST_EVERY_SECONDS) {
+        std::string why;
+        latestAt_ = now;
+        if (!harness_.pictures().capture(latest_, why)) {
+            error_ = "the picture of " + base + " could not be made: " + why;
+        }
     }
     return true;
 }

@@ -4,8 +4,9 @@
 // picture of its game's first second and of the moment it is won (a step
 // that is only a clip: one frame of the clip, a second in). Each picture is
 // written into the demo's folder as a PNG and kept as a thumbnail for the
-// contact sheet. A game whose activity never says it is finished is won at
-// the moment the flow moves on to the next step.
+// contact sheet. A game whose activity never says it is finished is won
+// when the flow moves on; by then the next step covers it, so its won
+// picture is the last of the ones taken every half second while it played.
 //
 // To reach the keypad and the info screen a grown-up visits them once, on
 // the first showing of the home screen, before the child taps play: taps
@@ -13,8 +14,11 @@
 // it, and closes the info screen again. While the visit lasts the child
 // keeps its hands still.
 
+#include "engine/res/Image.h"
 #include "player/shots/ContactSheet.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,9 @@ public:
     static constexpr double FIRST_SECOND_AT = 0.5;
     // Between the grown-up's taps.
     static constexpr double TAP_GAP_SECONDS = 0.5;
+    // How often a game that never says it is finished is pictured while it
+    // plays; the last of these is its won picture.
+    static constexpr double LATEST_EVERY_SECONDS = 0.5;
     // A visit that has not reached the info screen by then gives up.
     static constexpr double VISIT_LIMIT_SECONDS = 30.0;
 
@@ -56,6 +63,8 @@ public:
 private:
     // Takes a picture named `name` (file DIR/NN-name.png) with its label.
     bool take(const std::string& name, std::vector<std::string> label);
+    // Writes `picture` as that file and adds it to the sheet.
+    bool keep(const engine::Image& picture, const std::string& name, std::vector<std::string> label);
     void visit();
     [[nodiscard]] GrownUpKeyPad* keyPad() const;
     [[nodiscard]] UnLockScreen* infoScreen() const;
@@ -84,4 +93,9 @@ private:
     };
     std::vector<StepShots> steps_;
     bool stepsDone_ = false;
+    // While a game plays and has not said it is won: its latest picture,
+    // taken every LATEST_EVERY_SECONDS, for when the next step covers it.
+    engine::Image latest_;
+    double latestAt_ = -1.0e9;
+    std::size_t latestStep_ = SIZE_MAX;
 };

@@ -462,12 +462,14 @@ TEST_F(EpisodeCommandTest, TheLimitIsCheckedAndBoundsEveryCommand) {
     const fs::path file = work_ / "long.script";
     std::ofstream(file) << "launch\ndrag 100 100 200 200 10000000\n";
     const fs::path trace = work_ / "trace.jsonl";
-    const std::string base =
-        "run --script '" + file.string() + "' --assets '" + pack_.string() + "' --trace '" + trace.string() + "'";
+    const std::string base = "run --script '" + file.string() + "' --assets '" + pack_.string() +
+                             "' --trace '" + trace.string() + "'";
     const CommandRun bounded = episode(base + " --limit 10");
     EXPECT_EQ(bounded.status, 1);
-    EXPECT_NE(bounded.err.find("long.script:2: `drag 100 100 200 200 10000000` stopped: the run reached its limit of 0:10"),
-              std::string::npos)
+    EXPECT_NE(
+        bounded.err.find(
+            "long.script:2: `drag 100 100 200 200 10000000` stopped: the run reached its limit of 0:10"),
+        std::string::npos)
         << bounded.err;
     const std::vector<Record> records = readTrace(trace);
     ASSERT_FALSE(records.empty());
@@ -488,7 +490,8 @@ TEST_F(EpisodeCommandTest, TheLimitIsCheckedAndBoundsEveryCommand) {
 
 TEST_F(EpisodeCommandTest, APictureThatCannotBeWrittenEndsTheRunWithStatusFour) {
     const fs::path file = work_ / "shot.script";
-    std::ofstream(file) << "launch\nwait 1\nshot " << (work_ / "no-such-dir" / "x.png").string() << "\nwait 1\n";
+    std::ofstream(file) << "launch\nwait 1\nshot " << (work_ / "no-such-dir" / "x.png").string()
+                        << "\nwait 1\n";
     const CommandRun run = episode("run --script '" + file.string() + "' --assets '" + pack_.string() + "'");
     EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("shot.script:3: `shot "), std::string::npos) << run.err;
@@ -536,8 +539,8 @@ TEST_F(EpisodeCommandTest, AfterEachReturnHomeTheCachesHoldTheHomeScreenAndThePl
     if (!completePack_) {
         GTEST_SKIP() << "the fixture pack lacks most pictures; the episode cannot come home on it";
     }
-    const CommandRun run =
-        episode("demo --episodes 2 --assets '" + pack_.string() + "' --out '" + (work_ / "demo").string() + "'");
+    const CommandRun run = episode("demo --episodes 2 --assets '" + pack_.string() + "' --out '" +
+                                   (work_ / "demo").string() + "'");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     std::vector<std::string> census;
     std::istringstream lines(run.out);
@@ -554,7 +557,8 @@ TEST_F(EpisodeCommandTest, AfterEachReturnHomeTheCachesHoldTheHomeScreenAndThePl
         EXPECT_EQ(line.find("sprite frame"), std::string::npos) << line;
     }
     EXPECT_EQ(census[0], census[1]) << "the second episode keeps what the first kept, and no more";
-    EXPECT_NE(run.out.find("home after ActivityOutro 2 of 2 times, nothing missing"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("home after ActivityOutro 2 of 2 times, nothing missing"), std::string::npos)
+        << run.out;
 }
 
 // A demo whose first picture cannot be written stops there with status 4,
@@ -562,7 +566,8 @@ TEST_F(EpisodeCommandTest, AfterEachReturnHomeTheCachesHoldTheHomeScreenAndThePl
 TEST_F(EpisodeCommandTest, ADemoPictureThatCannotBeMadeEndsItWithStatusFour) {
     const fs::path out = work_ / "demo";
     fs::create_directories(out / "01-splash.png");
-    const CommandRun run = episode("demo --shots --assets '" + pack_.string() + "' --out '" + out.string() + "'");
+    const CommandRun run =
+        episode("demo --shots --assets '" + pack_.string() + "' --out '" + out.string() + "'");
     EXPECT_EQ(run.status, 4) << run.out << run.err;
     EXPECT_NE(run.out.find("the picture of splash could not be"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("contact sheet:"), std::string::npos) << run.out;

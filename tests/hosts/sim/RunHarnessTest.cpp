@@ -22,8 +22,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -230,7 +230,8 @@ TEST_F(ScriptRunnerTest, TheLimitBoundsEveryCommandFrameByFrame) {
         EXPECT_EQ(outcome.line, line);
         EXPECT_NE(outcome.message.find("limit of 0:10"), std::string::npos) << outcome.message;
         EXPECT_EQ(harness.frame(), 600u);
-        EXPECT_EQ(harness.frameLimit(), RunHarness::NO_FRAME_LIMIT) << "the run gives the harness back unbounded";
+        EXPECT_EQ(harness.frameLimit(), RunHarness::NO_FRAME_LIMIT)
+            << "the run gives the harness back unbounded";
     }
     // A drag cut short lifts its finger where it got to.
     SmallApp app;
@@ -248,8 +249,8 @@ TEST_F(ScriptRunnerTest, FingersTouchIndependently) {
         "up 3 3\nup 2 2 finger 1\ntap 7 7 finger 4\ndrag 0 0 10 0 0.02 finger 3\n");
     ASSERT_EQ(outcome.status, RunOutcome::DONE) << outcome.message;
     // `up 3 3` is finger 0, which is not down: nothing reaches the app.
-    const std::vector<std::string> expected = {"down 1,1#1", "down 5,5#2", "up 5,5#2",  "move 2,2#1",
-                                               "up 2,2#1",   "down 7,7#4", "up 7,7#4",  "down 0,0#3",
+    const std::vector<std::string> expected = {"down 1,1#1",  "down 5,5#2", "up 5,5#2", "move 2,2#1",
+                                               "up 2,2#1",    "down 7,7#4", "up 7,7#4", "down 0,0#3",
                                                "move 10,0#3", "up 10,0#3"};
     EXPECT_EQ(app_.input, expected);
 }

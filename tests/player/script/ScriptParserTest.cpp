@@ -279,8 +279,8 @@ TEST(ScriptParserTest, TouchesMayNameAFingerAndShotsNameAPicture) {
         int finger;
     };
     const std::vector<FingerCase> cases = {
-        {"tap 1 2 finger 3", Kind::Tap, 3},      {"down 1 2 finger 0", Kind::Down, 0},
-        {"move 1 2 finger 31", Kind::Move, 31},  {"up 1 2 finger 7", Kind::Up, 7},
+        {"tap 1 2 finger 3", Kind::Tap, 3},           {"down 1 2 finger 0", Kind::Down, 0},
+        {"move 1 2 finger 31", Kind::Move, 31},       {"up 1 2 finger 7", Kind::Up, 7},
         {"drag 1 2 3 4 0.5 finger 2", Kind::Drag, 2},
     };
     for (const FingerCase& c : cases) {

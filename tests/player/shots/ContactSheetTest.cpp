@@ -1,6 +1,5 @@
 #ifdef EPISODE_HAS_SHOTS
 #include "player/shots/ContactSheet.h"
-
 #include "tools/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +43,8 @@ TEST(ContactSheetTest, TilesGoInRowsScaledToOneWidthWithTheirProportionsKept) {
         SCOPED_TRACE(i);
         const int top = i < ContactSheet::COLUMNS ? ContactSheet::GAP : rowTwoTop;
         EXPECT_TRUE(same(canvas.pixel(leftOf(i) + 1, top + 1), colours[i]));
-        EXPECT_TRUE(same(canvas.pixel(leftOf(i) + ContactSheet::TILE_WIDTH - 1, top + pictureHeight - 1), colours[i]));
+        EXPECT_TRUE(same(canvas.pixel(leftOf(i) + ContactSheet::TILE_WIDTH - 1, top + pictureHeight - 1),
+                         colours[i]));
         // Just past the picture: the ground, not a stretched picture.
         EXPECT_FALSE(same(canvas.pixel(leftOf(i) + ContactSheet::TILE_WIDTH, top + 1), colours[i]));
         EXPECT_FALSE(same(canvas.pixel(leftOf(i) + 1, top + pictureHeight), colours[i]));

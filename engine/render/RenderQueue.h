@@ -1,0 +1,100 @@
+#pragma once
+// The command list one frame is built into. Nodes append what they draw, in
+// world points, through their draw hook; the renderer turns the list into GL
+// calls. Consecutive triangles that share texture, blend function and shader
+// fall into one command, so each command is one draw call. Clip rectangles
+// (in world points) nest; a node's clips end after its children.
+//
+// Knows nothing of GL: building a frame needs no context.
+
+#include "engine/base/Color.h"
+#include "engine/base/Rect.h"
+#include "engine/base/Vec2.h"
+#include "engine/core/ParticleEmitterConfig.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class GlyphAtlasSet;
+class Texture2D;
+
+struct RenderVertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    float u = 0.0f;
+    float v = 0.0f;
+    // Premultiplied by its own alpha.
+    Color4B color;
+};
+
+enum class ShaderKind : std::uint8_t {
+    // Texture colour times vertex colour.
+    Color,
+    // Vertex colour times texture alpha: glyphs and alpha-only textures.
+    Alpha,
+};
+
+struct RenderCommand {
+    enum class Kind : std::uint8_t { Draw, PushClip, PopClip };
+    Kind kind = Kind::Draw;
+    ShaderKind shader = ShaderKind::Color;
+    // nullptr: a plain white texel, for untextured shapes.
+    Texture2D* texture = nullptr;
+    BlendFunc blend;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t firstIndex = 0;
+    // Indices count from firstVertex.
+    std::uint32_t indexCount = 0;
+    Rect clip;  // PushClip, world points
+};
+
+class RenderQueue {
+public:
+    // Textures hold premultiplied pixels: "over" is ONE, ONE_MINUS_SRC_ALPHA.
+    static constexpr BlendFunc BLEND_PREMULTIPLIED{1, 0x0303};
+    static constexpr BlendFunc BLEND_ADDITIVE{1, 1};
+    // Indices are 16-bit in GLES 2.
+    static constexpr std::uint32_t MAX_VERTICES_PER_COMMAND = 65532;
+
+    // A node's tint and opacity, or a shape's colour, as vertex colour.
+    [[nodiscard]] static Color4B premultiply(const Color3B& color, std::uint8_t opacity);
+    [[nodiscard]] static Color4B premultiply(const Color4F& color);
+
+    void clear();
+
+    // Corners in the order bottom-left, bottom-right, top-left, top-right.
+    void addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind shader, const RenderVertex (&corners)[4]);
+    // Triangles; `indices` count from the first of `vertices`.
+    void addTriangles(Texture2D* texture, const BlendFunc& blend, ShaderKind shader, const RenderVertex* vertices,
+                      std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount);
+
+    void pushClip(const Rect& worldRect);
+    void popClip();
+    [[nodiscard]] int getClipDepth() const { return clipDepth_; }
+
+    // Where labels find their glyphs; set by the renderer, null without one.
+    void setGlyphAtlases(GlyphAtlasSet* atlases) { glyphAtlases_ = atlases; }
+    [[nodiscard]] GlyphAtlasSet* getGlyphAtlases() const { return glyphAtlases_; }
+
+    [[nodiscard]] const std::vector<RenderVertex>& getVertices() const { return vertices_; }
+    [[nodiscard]] const std::vector<std::uint16_t>& getIndices() const { return indices_; }
+    [[nodiscard]] const std::vector<RenderCommand>& getCommands() const { return commands_; }
+    [[nodiscard]] int getQuadCount() const { return quads_; }
+
+private:
+    RenderCommand& commandFor(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
+                              std::size_t vertexCount);
+
+    std::vector<RenderVertex> vertices_;
+    std::vector<std::uint16_t> indices_;
+    std::vector<RenderCommand> commands_;
+    int clipDepth_ = 0;
+    int quads_ = 0;
+    GlyphAtlasSet* glyphAtlases_ = nullptr;
+};
+
+}  // namespace engine

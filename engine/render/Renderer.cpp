@@ -1,0 +1,587 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/res/Texture2D.h"
+#include "engine/res/TextureCache.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+Renderer*& currentRenderer() {
+    static Renderer* renderer = nullptr;
+    return renderer;
+}
+
+// Process-wide, so a handle from an earlier renderer never matches a slot of
+// a later one.
+std::uint32_t nextGeneration() {
+    static std::uint32_t generation = 0;
+    if (++generation == 0) {
+        ++generation;
+    }
+    return generation;
+}
+
+constexpr const char* kVertexShader = R"(#version 100
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+constexpr const char* kColorFragmentShader = R"(#version 100
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+constexpr const char* kAlphaFragmentShader = R"(#version 100
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord).a;
+}
+)";
+
+// Every blend function a frame can ask for: the node kinds use the first two,
+// particle files map onto these too.
+constexpr BlendFunc kBlends[] = {RenderQueue::BLEND_PREMULTIPLIED, RenderQueue::BLEND_ADDITIVE};
+
+void premultiplyRows(const Image& image, std::vector<std::uint8_t>& out) {
+    const std::vector<std::uint8_t>& in = image.getData();
+    out.resize(in.size());
+    for (std::size_t i = 0; i + 3 < in.size(); i += 4) {
+        const unsigned alpha = in[i + 3];
+        out[i] = static_cast<std::uint8_t>((in[i] * alpha + 127) / 255);
+        out[i + 1] = static_cast<std::uint8_t>((in[i + 1] * alpha + 127) / 255);
+        out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * alpha + 127) / 255);
+        out[i + 3] = static_cast<std::uint8_t>(alpha);
+    }
+}
+
+void setTextureParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Non-power-of-two textures in GLES 2 need edge clamping.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+Renderer* Renderer::current() { return currentRenderer(); }
+
+std::unique_ptr<Renderer> Renderer::create() {
+    if (currentRenderer() != nullptr) {
+        log("Renderer::create: a renderer exists already (one per process); destroy it first. No renderer");
+        return nullptr;
+    }
+    if (glGetString(GL_VERSION) == nullptr) {
+        log("Renderer::create: no GLES 2 context is current; make one current first. No renderer");
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    std::string error;
+    if (!renderer->createGlObjects(error)) {
+        log("Renderer::create: %s; no renderer", error.c_str());
+        return nullptr;
+    }
+    renderer->warmUp();
+    currentRenderer() = renderer.get();
+    TextureCache::setGoneListener(&Renderer::onTextureGone, renderer.get());
+    return renderer;
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (currentRenderer() == this) {
+        currentRenderer() = nullptr;
+        TextureCache::setGoneListener(nullptr, nullptr);
+    }
+    for (Slot& slot : slots_) {
+        if (!slot.used) {
+            continue;
+        }
+        if (slot.id != 0 && !contextLost_) {
+            glDeleteTextures(1, &slot.id);
+        }
+        TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
+        slot.texture->setRenderHandle(TextureHandle{});
+    }
+    for (Texture2D* texture : underlayTextures_) {
+        texture->release();
+    }
+    if (!contextLost_) {
+        for (ShaderProgram& program : programs_) {
+            program.destroy();
+        }
+        glDeleteBuffers(1, &vertexBuffer_);
+        glDeleteBuffers(1, &indexBuffer_);
+        glDeleteTextures(1, &whiteTexture_);
+    }
+}
+
+bool Renderer::createGlObjects(std::string& error) {
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
+    std::string shaderError;
+    if (!programs_[static_cast<int>(ShaderKind::Color)].build(kVertexShader, kColorFragmentShader, shaderError) ||
+        !programs_[static_cast<int>(ShaderKind::Alpha)].build(kVertexShader, kAlphaFragmentShader, shaderError)) {
+        error = "a shader does not build (" + shaderError + ")";
+        return false;
+    }
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    setTextureParameters();
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the GL refuses its first buffers";
+        return false;
+    }
+    return true;
+}
+
+void Renderer::warmUp() {
+    // Drivers finish a program for a blend state on its first draw; one
+    // covered-up pixel per combination now spares the first real frame.
+    const RenderVertex triangle[3] = {{-1.0f, -1.0f, 0.0f, 0.0f, {0, 0, 0, 0}},
+                                      {1.0f, -1.0f, 0.0f, 0.0f, {0, 0, 0, 0}},
+                                      {-1.0f, 1.0f, 0.0f, 0.0f, {0, 0, 0, 0}}};
+    const std::uint16_t indices[3] = {0, 1, 2};
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_BLEND);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_POSITION);
+    glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_TEX_COORD);
+    glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_COLOR);
+    const auto stride = static_cast<GLsizei>(sizeof(RenderVertex));
+    glVertexAttribPointer(ShaderProgram::ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(ShaderProgram::ATTRIBUTE_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(RenderVertex, u)));
+    glVertexAttribPointer(ShaderProgram::ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(RenderVertex, color)));
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    for (ShaderProgram& program : programs_) {
+        glUseProgram(program.id());
+        glUniform4f(program.projectionLocation(), 1.0f, 1.0f, 0.0f, 0.0f);
+        glUniform1i(program.textureLocation(), 0);
+        for (const BlendFunc& blend : kBlends) {
+            glBlendFunc(blend.src, blend.dst);
+            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+        }
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// --- textures -----------------------------------------------------------------
+
+void Renderer::onTextureGone(void* user, const TextureHandle& handle) {
+    static_cast<Renderer*>(user)->forgetTexture(handle);
+}
+
+void Renderer::forgetTexture(const TextureHandle& handle) {
+    if (handle.slot >= slots_.size()) {
+        return;
+    }
+    Slot& slot = slots_[handle.slot];
+    if (!slot.used || slot.generation != handle.generation) {
+        return;  // a handle from another renderer, or already forgotten
+    }
+    if (slot.id != 0 && !contextLost_) {
+        glDeleteTextures(1, &slot.id);
+    }
+    TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
+    slot = Slot{};
+    freeSlots_.push_back(handle.slot);
+}
+
+std::size_t Renderer::getTextureCount() const {
+    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(),
+                                                  [](const Slot& slot) { return slot.used && slot.id != 0; }));
+}
+
+unsigned int Renderer::resolve(Texture2D* texture) {
+    if (texture == nullptr) {
+        return whiteTexture_;
+    }
+    const TextureHandle handle = texture->getRenderHandle();
+    if (handle.slot < slots_.size()) {
+        Slot& slot = slots_[handle.slot];
+        if (slot.used && slot.generation == handle.generation && slot.texture == texture) {
+            return slot.id;  // 0 for a texture that cannot be drawn
+        }
+    }
+    std::uint32_t index = 0;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot = Slot{};
+    slot.used = true;
+    slot.generation = nextGeneration();
+    slot.texture = texture;
+    texture->setRenderHandle(TextureHandle{index, slot.generation});
+    upload(slot);
+    return slot.id;
+}
+
+bool Renderer::upload(Slot& slot) {
+    Texture2D& texture = *slot.texture;
+    if (texture.getPixelsWide() > maxTextureSize_ || texture.getPixelsHigh() > maxTextureSize_) {
+        if (!slot.failed) {
+            log("Renderer: '%s' is %dx%d, beyond this GL's largest texture side of %d; it draws as nothing",
+                texture.getName().c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), maxTextureSize_);
+        }
+        slot.failed = true;
+        return false;
+    }
+    const Image* image = texture.getImage();
+    if (image == nullptr) {
+        slot.failed = true;  // the texture said why
+        return false;
+    }
+    std::vector<std::uint8_t> premultiplied;
+    premultiplyRows(*image, premultiplied);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    setTextureParameters();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->getWidth(), image->getHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 premultiplied.data());
+    if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
+        log("Renderer: the GL refuses '%s' (%dx%d, error 0x%x); it draws as nothing", texture.getName().c_str(),
+            image->getWidth(), image->getHeight(), glError);
+        glDeleteTextures(1, &id);
+        slot.failed = true;
+        return false;
+    }
+    slot.id = id;
+    slot.failed = false;
+    slot.bytes = static_cast<std::size_t>(image->getWidth()) * static_cast<std::size_t>(image->getHeight()) * 4;
+    TextureCache::addTextureMemory(static_cast<long long>(slot.bytes));
+    ++stats_.textureUploads;
+    texture.releasePixels();
+    return true;
+}
+
+// --- the context ------------------------------------------------------------------
+
+void Renderer::contextLost() {
+    contextLost_ = true;
+    for (Slot& slot : slots_) {
+        slot.id = 0;
+        TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
+        slot.bytes = 0;
+    }
+    for (ShaderProgram& program : programs_) {
+        program.forget();
+    }
+    vertexBuffer_ = 0;
+    indexBuffer_ = 0;
+    whiteTexture_ = 0;
+}
+
+void Renderer::contextRestored() {
+    std::string error;
+    if (!createGlObjects(error)) {
+        log("Renderer::contextRestored: %s; nothing will be drawn", error.c_str());
+        return;
+    }
+    contextLost_ = false;
+    warmUp();
+    for (Slot& slot : slots_) {
+        if (slot.used && slot.id == 0) {
+            upload(slot);
+        }
+    }
+}
+
+// --- a frame ----------------------------------------------------------------------
+
+void Renderer::setUnderlays(std::vector<Underlay> underlays) {
+    for (Texture2D* texture : underlayTextures_) {
+        texture->release();
+    }
+    underlayTextures_.clear();
+    underlays_.clear();
+    for (Underlay& underlay : underlays) {
+        Texture2D* texture = Texture2D::createWithImage(std::move(underlay.pixels), "underlay");
+        if (texture == nullptr) {
+            continue;  // an empty picture shows nothing
+        }
+        texture->retain();
+        underlayTextures_.push_back(texture);
+        underlay.pixels = Image();
+        underlays_.push_back(std::move(underlay));
+    }
+}
+
+Renderer::Viewport Renderer::computeViewport() {
+    const Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    Viewport v;
+    int width = std::max(1, static_cast<int>(std::lround(frame.width)));
+    int height = std::max(1, static_cast<int>(std::lround(frame.height)));
+    const int maxWidth = std::max(1, maxViewport_[0]);
+    const int maxHeight = std::max(1, maxViewport_[1]);
+    if (width > maxWidth || height > maxHeight) {
+        if (!viewportClampLogged_) {
+            log("Renderer: a %dx%d frame is beyond this GL's largest viewport %dx%d; drawing %dx%d", width, height,
+                maxWidth, maxHeight, std::min(width, maxWidth), std::min(height, maxHeight));
+            viewportClampLogged_ = true;
+        }
+        width = std::min(width, maxWidth);
+        height = std::min(height, maxHeight);
+    }
+    v.width = width;
+    v.height = height;
+    v.scaleX = director->getScaleX();
+    v.scaleY = director->getScaleY();
+    // The design area is centred in the frame: cut at the edges when it is
+    // larger (no border), bordered when smaller.
+    const Size design = director->getDesignResolutionSize();
+    v.originX = (frame.width - design.width * v.scaleX) / 2.0f;
+    v.originY = (frame.height - design.height * v.scaleY) / 2.0f;
+    return v;
+}
+
+void Renderer::addUnderlays() {
+    // Frame pixels (top-left origin) back to world points.
+    for (std::size_t i = 0; i < underlays_.size(); ++i) {
+        const Rect& r = underlays_[i].framePixels;
+        const float left = (r.getMinX() - viewport_.originX) / viewport_.scaleX;
+        const float right = (r.getMaxX() - viewport_.originX) / viewport_.scaleX;
+        const float top = (static_cast<float>(viewport_.height) - r.getMinY() - viewport_.originY) / viewport_.scaleY;
+        const float bottom = (static_cast<float>(viewport_.height) - r.getMaxY() - viewport_.originY) / viewport_.scaleY;
+        const Color4B white{255, 255, 255, 255};
+        const RenderVertex quad[4] = {{left, bottom, 0.0f, 1.0f, white},
+                                      {right, bottom, 1.0f, 1.0f, white},
+                                      {left, top, 0.0f, 0.0f, white},
+                                      {right, top, 1.0f, 0.0f, white}};
+        queue_.addQuad(underlayTextures_[i], RenderQueue::BLEND_PREMULTIPLIED, ShaderKind::Color, quad);
+    }
+}
+
+void Renderer::visit(Node* node) {
+    if (!node->isVisible()) {
+        return;
+    }
+    const std::vector<Node*>& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        visit(children[i]);
+    }
+    const int clipDepth = queue_.getClipDepth();
+    node->draw(queue_);
+    for (; i < children.size(); ++i) {
+        visit(children[i]);
+    }
+    // Clips a node opens hold for its children only.
+    while (queue_.getClipDepth() > clipDepth) {
+        queue_.popClip();
+    }
+}
+
+const RenderQueue& Renderer::buildQueue(Scene* scene) {
+    queue_.clear();
+    viewport_ = computeViewport();
+    addUnderlays();
+    if (scene == nullptr) {
+        scene = Director::getInstance()->getRunningScene();
+    }
+    if (scene != nullptr) {
+        visit(scene);
+    }
+    return queue_;
+}
+
+void Renderer::render(Scene* scene) {
+    stats_ = RenderStats{};
+    if (contextLost_) {
+        log("Renderer::render: the GL context is lost and not restored yet; nothing drawn");
+        return;
+    }
+    buildQueue(scene);
+    submit();
+}
+
+void Renderer::submit() {
+    const Viewport& v = viewport_;
+    glViewport(0, 0, v.width, v.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+
+    const std::vector<RenderVertex>& vertices = queue_.getVertices();
+    const std::vector<std::uint16_t>& indices = queue_.getIndices();
+    stats_.quads = queue_.getQuadCount();
+    stats_.vertices = static_cast<int>(vertices.size());
+    if (vertices.empty()) {
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RenderVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_POSITION);
+    glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_TEX_COORD);
+    glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_COLOR);
+    glActiveTexture(GL_TEXTURE0);
+
+    // World points to clip space.
+    const float sx = 2.0f * v.scaleX / static_cast<float>(v.width);
+    const float sy = 2.0f * v.scaleY / static_cast<float>(v.height);
+    const float ox = 2.0f * v.originX / static_cast<float>(v.width) - 1.0f;
+    const float oy = 2.0f * v.originY / static_cast<float>(v.height) - 1.0f;
+    for (ShaderProgram& program : programs_) {
+        glUseProgram(program.id());
+        glUniform4f(program.projectionLocation(), sx, sy, ox, oy);
+        glUniform1i(program.textureLocation(), 0);
+    }
+
+    struct Scissor {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Scissor> clips;
+    unsigned int boundProgram = programs_[static_cast<int>(ShaderKind::Alpha)].id();
+    unsigned int boundTexture = ~0u;
+    BlendFunc boundBlend{0, 0};
+    const auto stride = static_cast<GLsizei>(sizeof(RenderVertex));
+    for (const RenderCommand& command : queue_.getCommands()) {
+        if (command.kind == RenderCommand::Kind::PushClip) {
+            const Rect& r = command.clip;
+            Scissor s{static_cast<int>(std::floor(r.getMinX() * v.scaleX + v.originX)),
+                      static_cast<int>(std::floor(r.getMinY() * v.scaleY + v.originY)),
+                      static_cast<int>(std::ceil(r.getMaxX() * v.scaleX + v.originX)),
+                      static_cast<int>(std::ceil(r.getMaxY() * v.scaleY + v.originY))};
+            if (!clips.empty()) {
+                const Scissor& outer = clips.back();
+                s = Scissor{std::max(s.x0, outer.x0), std::max(s.y0, outer.y0), std::min(s.x1, outer.x1),
+                            std::min(s.y1, outer.y1)};
+            }
+            s.x1 = std::max(s.x1, s.x0);
+            s.y1 = std::max(s.y1, s.y0);
+            clips.push_back(s);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
+            ++stats_.clips;
+            continue;
+        }
+        if (command.kind == RenderCommand::Kind::PopClip) {
+            if (!clips.empty()) {
+                clips.pop_back();
+            }
+            if (clips.empty()) {
+                glDisable(GL_SCISSOR_TEST);
+            } else {
+                const Scissor& s = clips.back();
+                glScissor(s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
+            }
+            continue;
+        }
+        if (!clips.empty() && (clips.back().x1 <= clips.back().x0 || clips.back().y1 <= clips.back().y0)) {
+            continue;  // clipped away entirely
+        }
+        const unsigned int texture = resolve(command.texture);
+        if (texture == 0 || command.indexCount == 0) {
+            continue;
+        }
+        const unsigned int program = programs_[static_cast<int>(command.shader)].id();
+        if (program != boundProgram) {
+            glUseProgram(program);
+            boundProgram = program;
+        }
+        if (texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+        }
+        if (!(command.blend == boundBlend)) {
+            glBlendFunc(command.blend.src, command.blend.dst);
+            boundBlend = command.blend;
+        }
+        // GLES 2 has no base vertex: the attribute pointers start at the
+        // command's first vertex instead.
+        const std::size_t base = static_cast<std::size_t>(command.firstVertex) * sizeof(RenderVertex);
+        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(RenderVertex, u)));
+        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(RenderVertex, color)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(std::uint16_t)));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+Image Renderer::readFrame() const {
+    if (contextLost_ || viewport_.width <= 0 || viewport_.height <= 0) {
+        return Image();
+    }
+    const int width = viewport_.width;
+    const int height = viewport_.height;
+    Image frame(width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.getMutableData());
+    // GL rows run bottom-up.
+    frame.flipVertically();
+    std::uint8_t* p = frame.getMutableData();
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        const unsigned alpha = p[3];
+        if (alpha == 0) {
+            p[0] = p[1] = p[2] = 0;
+        } else if (alpha < 255) {
+            p[0] = static_cast<std::uint8_t>(std::min(255u, (p[0] * 255u + alpha / 2) / alpha));
+            p[1] = static_cast<std::uint8_t>(std::min(255u, (p[1] * 255u + alpha / 2) / alpha));
+            p[2] = static_cast<std::uint8_t>(std::min(255u, (p[2] * 255u + alpha / 2) / alpha));
+        }
+    }
+    return frame;
+}
+
+}  // namespace engine

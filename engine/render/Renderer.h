@@ -1,0 +1,132 @@
+#pragma once
+// Draws a scene with OpenGL ES 2.0, as on the device. The renderer walks the
+// scene in drawing order (children below z 0, the node, the other children),
+// lets each visible node append what it shows to the frame's command list,
+// and submits the list: one draw call per run of quads or triangles sharing
+// texture, blend function and shader. It owns every GL object: textures get
+// a handle into its pool when first drawn and lose their GL copy when they
+// go (the texture cache tells it); shaders, buffers and glyph atlases are its
+// own. Pixels on the GL side are premultiplied, so "over" is ONE,
+// ONE_MINUS_SRC_ALPHA, and the surface is cleared to transparent so that
+// what lies beneath it (a host's video view, or given underlays) shows.
+//
+// One renderer per process at a time. Needs a current context for every call
+// except contextLost().
+
+#include "engine/base/Rect.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/TextureHandle.h"
+#include "engine/res/Image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Node;
+class Scene;
+class Texture2D;
+
+struct Underlay {
+    Image pixels;       // straight RGBA8888, top row first
+    Rect framePixels;   // where it goes, in frame pixels, origin at the frame's top left
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int quads = 0;
+    int vertices = 0;
+    int textureUploads = 0;
+    int clips = 0;
+};
+
+class Renderer {
+public:
+    // Needs a current GLES 2 context; compiles every shader and blend
+    // combination now. nullptr and one log line when it cannot start.
+    [[nodiscard]] static std::unique_ptr<Renderer> create();
+    // The renderer alive now, or nullptr.
+    [[nodiscard]] static Renderer* current();
+
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Drawn first, beneath the scene, on every frame until replaced (empty: none).
+    void setUnderlays(std::vector<Underlay> underlays);
+    // Clears to transparent and draws `scene` (nullptr: the director's running
+    // scene) at the director's frame size into the current framebuffer.
+    void render(Scene* scene = nullptr);
+    // The frame just drawn: straight RGBA8888, top row first.
+    [[nodiscard]] Image readFrame() const;
+    // The context is gone with its GL objects: forget every handle, delete nothing.
+    void contextLost();
+    // A new context is current: rebuild every GL object before the next frame.
+    void contextRestored();
+    [[nodiscard]] const RenderStats& lastFrameStats() const { return stats_; }
+
+    // Builds the command list of a scene without drawing it (for measuring
+    // and tests): what render() would submit.
+    const RenderQueue& buildQueue(Scene* scene);
+
+    // GL_MAX_TEXTURE_SIZE of the context.
+    [[nodiscard]] int getMaxTextureSize() const { return maxTextureSize_; }
+    [[nodiscard]] bool isContextLost() const { return contextLost_; }
+    // Textures with a GL copy (glyph atlases not counted).
+    [[nodiscard]] std::size_t getTextureCount() const;
+
+private:
+    struct Slot {
+        unsigned int id = 0;
+        std::uint32_t generation = 0;
+        Texture2D* texture = nullptr;  // not held: the cache says when it goes
+        std::size_t bytes = 0;
+        bool used = false;
+        bool failed = false;
+    };
+    struct Viewport {
+        int width = 0;
+        int height = 0;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        // Frame pixel of world point (0, 0).
+        float originX = 0.0f;
+        float originY = 0.0f;
+    };
+
+    Renderer();
+    static void onTextureGone(void* user, const TextureHandle& handle);
+    bool createGlObjects(std::string& error);
+    void warmUp();
+    void forgetTexture(const TextureHandle& handle);
+    // The GL texture for a command, uploading on first use; 0 when it cannot
+    // be drawn.
+    unsigned int resolve(Texture2D* texture);
+    bool upload(Slot& slot);
+    void visit(Node* node);
+    void addUnderlays();
+    void submit();
+    [[nodiscard]] Viewport computeViewport();
+
+    RenderQueue queue_;
+    std::vector<Underlay> underlays_;
+    std::vector<Texture2D*> underlayTextures_;  // held
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    ShaderProgram programs_[2];
+    unsigned int vertexBuffer_ = 0;
+    unsigned int indexBuffer_ = 0;
+    unsigned int whiteTexture_ = 0;
+    int maxTextureSize_ = 0;
+    int maxViewport_[2] = {0, 0};
+    bool contextLost_ = false;
+    bool viewportClampLogged_ = false;
+    Viewport viewport_;
+    RenderStats stats_;
+};
+
+}  // namespace engine
