@@ -73,8 +73,11 @@ public:
     // and tests): what render() would submit.
     const RenderQueue& buildQueue(Scene* scene);
 
-    // GL_MAX_TEXTURE_SIZE of the context.
+    // GL_MAX_TEXTURE_SIZE of the context, or the smaller limit set here: a
+    // device's GPU often allows less than the desktop's, and a texture beyond
+    // it must show the same way here as there (drawn as nothing, one log line).
     [[nodiscard]] int getMaxTextureSize() const { return maxTextureSize_; }
+    void limitTextureSize(int side);
     [[nodiscard]] bool isContextLost() const { return contextLost_; }
     // Textures with a GL copy (glyph atlases not counted).
     [[nodiscard]] std::size_t getTextureCount() const;
@@ -85,8 +88,11 @@ private:
         std::uint32_t generation = 0;
         Texture2D* texture = nullptr;  // not held: the cache says when it goes
         std::size_t bytes = 0;
+        std::uint32_t pixelsVersion = 0;
         bool used = false;
         bool failed = false;
+        // Alpha-only pixels (A8): drawn with the alpha shader.
+        bool alphaOnly = false;
     };
     struct Viewport {
         int width = 0;
@@ -105,7 +111,7 @@ private:
     void forgetTexture(const TextureHandle& handle);
     // The GL texture for a command, uploading on first use; 0 when it cannot
     // be drawn.
-    unsigned int resolve(Texture2D* texture);
+    unsigned int resolve(Texture2D* texture, bool& alphaOnly);
     bool upload(Slot& slot);
     void visit(Node* node);
     void addUnderlays();
@@ -122,6 +128,7 @@ private:
     unsigned int indexBuffer_ = 0;
     unsigned int whiteTexture_ = 0;
     int maxTextureSize_ = 0;
+    int textureSizeLimit_ = 0;  // 0: the GL's own
     int maxViewport_[2] = {0, 0};
     bool contextLost_ = false;
     bool viewportClampLogged_ = false;
