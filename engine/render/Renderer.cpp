@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/GlyphAtlasSet.h"
 #include "engine/res/Texture2D.h"
 #include "engine/res/TextureCache.h"
 #include "engine/res/TexturePixels.h"
@@ -132,9 +133,14 @@ std::unique_ptr<Renderer> Renderer::create() {
     return renderer;
 }
 
-Renderer::Renderer() = default;
+Renderer::Renderer() : glyphAtlases_(std::make_unique<GlyphAtlasSet>()) {
+    queue_.setGlyphAtlases(glyphAtlases_.get());
+}
 
 Renderer::~Renderer() {
+    // The pages go first, while their slots can still be freed.
+    queue_.setGlyphAtlases(nullptr);
+    glyphAtlases_.reset();
     if (currentRenderer() == this) {
         currentRenderer() = nullptr;
         TextureCache::setGoneListener(nullptr, nullptr);

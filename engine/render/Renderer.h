@@ -27,6 +27,7 @@
 
 namespace engine {
 
+class GlyphAtlasSet;
 class Node;
 class Scene;
 class Texture2D;
@@ -79,8 +80,9 @@ public:
     [[nodiscard]] int getMaxTextureSize() const { return maxTextureSize_; }
     void limitTextureSize(int side);
     [[nodiscard]] bool isContextLost() const { return contextLost_; }
-    // Textures with a GL copy (glyph atlases not counted).
+    // Textures with a GL copy, glyph atlas pages included.
     [[nodiscard]] std::size_t getTextureCount() const;
+    [[nodiscard]] const GlyphAtlasSet& getGlyphAtlases() const { return *glyphAtlases_; }
 
 private:
     struct Slot {
@@ -119,6 +121,7 @@ private:
     [[nodiscard]] Viewport computeViewport();
 
     RenderQueue queue_;
+    std::unique_ptr<GlyphAtlasSet> glyphAtlases_;
     std::vector<Underlay> underlays_;
     std::vector<Texture2D*> underlayTextures_;  // held
     std::vector<Slot> slots_;

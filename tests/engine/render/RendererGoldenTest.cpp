@@ -6,6 +6,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/core/DrawNode.h"
+#include "engine/core/Label.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -81,6 +82,35 @@ TEST_F(RendererGoldenTest, RotatedAndTrimmedAtlasFramesFromRealSheets) {
     EXPECT_NEAR(row, 112, 2);
     EXPECT_NEAR(column, 84, 2);
     EXPECT_TRUE(rendertest::matchesGolden(frame, "atlas-frames"));
+}
+
+TEST_F(RendererGoldenTest, Labels) {
+    Scene* scene = Scene::create();
+    engine::Label* title = engine::Label::createWithSystemFont("Hello, episode!", "", 28.0f);
+    title->setPosition(Vec2(160, 200));
+    title->setTextColor(Color4B{255, 200, 0, 255});
+    scene->addChild(title);
+    engine::Label* wrapped = engine::Label::createWithSystemFont(
+        "Three little coins wrapped on two lines", "", 16.0f, engine::Size(180, 0), engine::TextHAlignment::CENTER);
+    wrapped->setPosition(Vec2(160, 120));
+    wrapped->setColor(engine::Color3B{120, 200, 255});
+    scene->addChild(wrapped);
+    engine::Label* faded = engine::Label::createWithSystemFont("faded 50 %", "", 20.0f);
+    faded->setPosition(Vec2(90, 40));
+    faded->setRotation(-10.0f);
+    faded->setOpacity(128);
+    scene->addChild(faded);
+    const Image frame = draw(scene);
+    // Three sizes, three atlases: one call for each label, however many glyphs.
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3);
+    // Ink inside each label's box, nothing far outside them.
+    int inkInTitle = 0;
+    for (int x = 60; x < 260; ++x) {
+        inkInTitle += at(frame, x, 200).a > 128 ? 1 : 0;
+    }
+    EXPECT_GT(inkInTitle, 20);
+    EXPECT_EQ(at(frame, 10, 230).a, 0);
+    EXPECT_TRUE(rendertest::matchesGolden(frame, "labels"));
 }
 
 TEST_F(RendererGoldenTest, DrawNodeShapes) {

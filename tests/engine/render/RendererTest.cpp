@@ -4,7 +4,9 @@
 
 #include "tests/engine/render/RenderTestSupport.h"
 
+#include "engine/core/Label.h"
 #include "engine/core/Scene.h"
+#include "engine/render/GlyphAtlasSet.h"
 #include "engine/core/Sprite.h"
 #include "engine/res/Texture2D.h"
 
@@ -95,6 +97,31 @@ TEST_F(RendererTest, QuadsOnOneTextureAndBlendGoOutInOneDrawCall) {
     addSprite(scene, Vec2(5, 5));
     draw(scene);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3);
+}
+
+TEST_F(RendererTest, GlyphsAreRasterisedOncePerFontAndSizeAndOnlyForNewText) {
+    Scene* scene = Scene::create();
+    engine::Label* first = engine::Label::createWithSystemFont("abcabc", "", 18.0f);
+    engine::Label* second = engine::Label::createWithSystemFont("cab", "", 18.0f);
+    first->setPosition(Vec2(60, 80));
+    second->setPosition(Vec2(60, 40));
+    scene->addChild(first);
+    scene->addChild(second);
+    const engine::GlyphAtlasSet& atlases = renderer_->getGlyphAtlases();
+
+    draw(scene);
+    EXPECT_EQ(atlases.getRasterisedCount(), 3u);  // a, b, c once for both labels
+    first->setPosition(Vec2(70, 90));
+    second->setAlignment(engine::TextHAlignment::RIGHT);
+    draw(scene);
+    EXPECT_EQ(atlases.getRasterisedCount(), 3u);  // moved and re-aligned: nothing new
+    second->setString("cabd");
+    draw(scene);
+    EXPECT_EQ(atlases.getRasterisedCount(), 4u);  // only the d
+    second->setSystemFontSize(24.0f);
+    draw(scene);
+    EXPECT_EQ(atlases.getRasterisedCount(), 8u);  // another size is another atlas
+    EXPECT_EQ(atlases.getPageCount(), 2u);
 }
 
 }  // namespace
