@@ -10,8 +10,11 @@
 // ONE_MINUS_SRC_ALPHA, and the surface is cleared to transparent so that
 // what lies beneath it (a host's video view, or given underlays) shows.
 //
-// One renderer per process at a time. Needs a current context for every call
-// except contextLost().
+// One renderer per process at a time. Its GL objects live in the context that
+// was current when it was made (or restored): that context must be current
+// for every call except contextLost(), and the renderer must go before the
+// context does (or hear contextLost() first), or its clean-up would delete
+// another context's objects.
 
 #include "engine/base/Rect.h"
 #include "engine/render/RenderQueue.h"
