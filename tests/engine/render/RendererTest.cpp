@@ -7,8 +7,9 @@
 #include "engine/core/DrawNode.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
-#include "engine/render/GlyphAtlasSet.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/SpriteBatchNode.h"
+#include "engine/render/GlyphAtlasSet.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "engine/res/Texture2D.h"
@@ -101,6 +102,51 @@ TEST_F(RendererTest, QuadsOnOneTextureAndBlendGoOutInOneDrawCall) {
     addSprite(scene, Vec2(5, 5));
     draw(scene);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3);
+}
+
+// A plain square of one colour.
+Texture2D* solid(Color4B color) {
+    Image image(10, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            image.setPixel(x, y, color);
+        }
+    }
+    return Texture2D::createWithImage(std::move(image), "solid");
+}
+
+TEST_F(RendererTest, DrawingOrderIsTheSceneGraphsAndABatchNodeIsOneCall) {
+    Scene* scene = Scene::create();
+    Sprite* parent = Sprite::createWithTexture(solid(Color4B{255, 0, 0, 255}));
+    parent->setPosition(Vec2(40, 40));
+    scene->addChild(parent);
+    Sprite* below = Sprite::createWithTexture(solid(Color4B{0, 0, 255, 255}));
+    below->setPosition(Vec2(10, 10));  // its centre on the parent's top-right corner
+    parent->addChild(below, -1);
+    Sprite* above = Sprite::createWithTexture(solid(Color4B{0, 255, 0, 255}));
+    above->setPosition(Vec2(0, 0));  // its centre on the parent's bottom-left corner
+    parent->addChild(above, 1);
+    Sprite* late = Sprite::createWithTexture(solid(Color4B{255, 255, 0, 255}));
+    late->setPosition(Vec2(52, 52));
+    scene->addChild(late, -5);  // added last, drawn first
+
+    Texture2D* shared = solid(Color4B{255, 255, 255, 255});
+    auto* batch = engine::SpriteBatchNode::createWithTexture(shared);
+    for (int i = 0; i < 30; ++i) {
+        Sprite* member = Sprite::createWithTexture(shared);
+        member->setPosition(Vec2(100.0f + float(i % 6) * 8, 20.0f + float(i / 6) * 8));
+        batch->addChild(member, i % 3);
+    }
+    scene->addChild(batch);
+
+    const Image frame = draw(scene);
+    EXPECT_EQ(at(frame, 43, 43), (Color4B{255, 0, 0, 255}));  // the parent over its z -1 child
+    EXPECT_EQ(at(frame, 36, 36), (Color4B{0, 255, 0, 255}));  // the z 1 child over the parent
+    EXPECT_EQ(at(frame, 47, 47), (Color4B{0, 0, 255, 255}));  // the z -1 child over the earlier z -5 sibling
+    EXPECT_EQ(at(frame, 55, 55), (Color4B{255, 255, 0, 255}));
+    // yellow, blue, red, green (four textures), then the 30 batch members.
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 5);
+    EXPECT_EQ(renderer_->lastFrameStats().quads, 34);
 }
 
 TEST_F(RendererTest, GlyphsAreRasterisedOncePerFontAndSizeAndOnlyForNewText) {
