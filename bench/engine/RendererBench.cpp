@@ -89,16 +89,20 @@ void BM_BuildCommandList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildCommandList)->Unit(benchmark::kMicrosecond);
 
+// Arg 0: an empty scene, so the fixed cost of a frame (clear, state) shows.
 void BM_BuildAndSubmitFrame(benchmark::State& state) {
     Frame& f = frame();
     if (!f.renderer) {
         state.SkipWithError("no GLES 2 context");
         return;
     }
+    engine::Scene* empty = engine::Scene::create();
+    empty->retain();
+    engine::Scene* scene = state.range(0) == 0 ? empty : f.scene;
     float angle = 0.0f;
     for (auto _ : state) {
         turnHalf(f, angle += 1.0f);
-        f.renderer->render(f.scene);
+        f.renderer->render(scene);
         // Let the rasteriser finish outside the timing, so frames do not queue up.
         state.PauseTiming();
         benchmark::DoNotOptimize(f.renderer->readFrame().getData().data());
@@ -106,8 +110,9 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
     }
     state.counters["drawCalls"] = f.renderer->lastFrameStats().drawCalls;
     state.counters["quads"] = f.renderer->lastFrameStats().quads;
+    empty->release();
 }
-BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAndSubmitFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
