@@ -132,6 +132,9 @@ TEST_F(TextureUploadTest, EveryFormatDrawsWhatTheDecoderSeesAtTheCostOfItsFormat
         texture->release();
         engine::AutoreleasePool::current().clear();
         EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes(), before) << "the GL copy goes with the texture";
+        EXPECT_GE(engine::TextureCache::getPeakTextureMemoryBytes(), before + c.glBytes);
+        engine::TextureCache::resetPeakTextureMemory();
+        EXPECT_EQ(engine::TextureCache::getPeakTextureMemoryBytes(), before);
     }
 }
 

@@ -31,7 +31,7 @@ es3='glBindVertexArray|glGenVertexArrays|glDeleteVertexArrays|glDrawArraysInstan
 found=$(grep -HnwE "$es3" $files)
 [ -n "$found" ] && report "OpenGL ES 3 entry points or enums" "$found"
 
-found=$(grep -HnE 'EGL_CONTEXT_(CLIENT|MAJOR)_VERSION(_KHR)?[[:space:]]*,[[:space:]]*[3-9]' $files)
+found=$(grep -HnE '(EGL_CONTEXT_(CLIENT|MAJOR)_VERSION(_KHR)?|SDL_GL_CONTEXT_MAJOR_VERSION)[[:space:]]*,[[:space:]]*[3-9]' $files)
 [ -n "$found" ] && report "an ES 3 context asked for" "$found"
 
 found=$(grep -HnE '#version' $files | grep -vE '#version[[:space:]]+100([^0-9]|$)')
