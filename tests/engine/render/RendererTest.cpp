@@ -227,6 +227,32 @@ TEST_F(RendererTest, AfterTheContextIsLostAndANewOneMadeTheSamePictureIsDrawn) {
     EXPECT_EQ(after.getData(), before.getData());
 }
 
+TEST_F(RendererTest, ATextureDrawnByAnEarlierRendererIsUploadedAfreshByTheNext) {
+    Scene* scene = Scene::create();
+    addSprite(scene, Vec2(80, 60));
+    const Image first = draw(scene);
+    const engine::TextureHandle old = picture_->getRenderHandle();
+    EXPECT_FALSE(old.isNull());
+    renderer_.reset();
+    EXPECT_TRUE(picture_->getRenderHandle().isNull());  // the renderer took its handles back
+    picture_->setRenderHandle(old);                     // as if one had been kept
+    context_.reset();
+    std::string error;
+    context_ = engine::OffscreenGlContext::create(160, 120, error);
+    ASSERT_NE(context_, nullptr) << error;
+    renderer_ = engine::Renderer::create();
+    ASSERT_NE(renderer_, nullptr);
+    // Another texture takes the slot the old handle names.
+    Scene* other = Scene::create();
+    other->addChild(Sprite::createWithTexture(solid(Color4B{9, 9, 9, 255})));
+    draw(other);
+    ASSERT_EQ(renderer_->lastFrameStats().textureUploads, 1);
+    const Image second = draw(scene);
+    EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 1);
+    EXPECT_NE(picture_->getRenderHandle(), old);
+    EXPECT_EQ(second.getData(), first.getData());
+}
+
 TEST_F(RendererTest, WhileTheContextIsLostNothingIsDrawnAndNothingBreaks) {
     Scene* scene = everyKindOfTexture(*renderer_);
     scene->retain();
