@@ -185,8 +185,8 @@ bool Texture2D::decodePixels() {
     if (image_ != nullptr) {
         return true;
     }
-    if (decodeFailed_) {
-        return false;
+    if (decodeFailed_ || keptPixels_ != nullptr) {
+        return false;  // pixels in the GL's layout have no straight RGBA form here
     }
     if (encoded_.empty() && !sourceFile_.empty()) {
         encoded_ = FileUtils::getInstance()->getDataFromFile(sourceFile_);

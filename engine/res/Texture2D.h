@@ -54,7 +54,8 @@ public:
     bool decodePixels();
     [[nodiscard]] bool isDecoded() const { return image_ != nullptr; }
     // The decoded pixels, decoding them first (reading the file again if they
-    // were released); nullptr when that failed.
+    // were released); nullptr when that failed, and for a texture made with
+    // createWithPixels.
     [[nodiscard]] const Image* getImage();
 
     // The file the texture can be read again from (the cache sets it); empty
