@@ -1,8 +1,11 @@
 #include "engine/core/DrawNode.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/RenderQueue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace engine {
@@ -10,6 +13,54 @@ namespace engine {
 namespace {
 
 bool isFinite(const Vec2& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+
+// Sides of a dot: enough that a large dot still looks round.
+int dotSides(float radius) { return std::clamp(static_cast<int>(radius * 2.0f), 12, 64); }
+
+Color4B faded(const Color4F& color, std::uint8_t opacity) {
+    Color4F c = color;
+    c.a *= static_cast<float>(opacity) / 255.0f;
+    return RenderQueue::premultiply(c);
+}
+
+// A band of `width` centred on the segment, in world points.
+void addBand(RenderQueue& queue, const AffineTransform& world, const Vec2& from, const Vec2& to, float width,
+             const Color4B& color) {
+    const Vec2 along = to - from;
+    const float length = along.length();
+    if (!(length > 0.0f) || !(width > 0.0f)) {
+        return;
+    }
+    const Vec2 side = Vec2(-along.y, along.x) * (width / 2.0f / length);
+    const Vec2 corners[4] = {from - side, to - side, from + side, to + side};
+    RenderVertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = world.apply(corners[i]);
+        quad[i] = RenderVertex{p.x, p.y, 0.5f, 0.5f, color};
+    }
+    queue.addQuad(nullptr, RenderQueue::BLEND_PREMULTIPLIED, ShaderKind::Color, quad);
+}
+
+void addFan(RenderQueue& queue, const AffineTransform& world, const std::vector<Vec2>& points, const Color4B& color) {
+    if (points.size() < 3 || points.size() > RenderQueue::MAX_VERTICES_PER_COMMAND) {
+        return;
+    }
+    std::vector<RenderVertex> vertices;
+    vertices.reserve(points.size());
+    for (const Vec2& point : points) {
+        const Vec2 p = world.apply(point);
+        vertices.push_back(RenderVertex{p.x, p.y, 0.5f, 0.5f, color});
+    }
+    std::vector<std::uint16_t> indices;
+    indices.reserve((points.size() - 2) * 3);
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        indices.push_back(0);
+        indices.push_back(static_cast<std::uint16_t>(i));
+        indices.push_back(static_cast<std::uint16_t>(i + 1));
+    }
+    queue.addTriangles(nullptr, RenderQueue::BLEND_PREMULTIPLIED, ShaderKind::Color, vertices.data(),
+                       vertices.size(), indices.data(), indices.size());
+}
 
 }  // namespace
 
@@ -92,6 +143,56 @@ void DrawNode::drawLine(const Vec2& origin, const Vec2& destination, const Color
     line.color = color;
     line.lineWidth = lineWidth;
     primitives_.push_back(std::move(line));
+}
+
+void DrawNode::draw(RenderQueue& queue) {
+    const std::uint8_t opacity = getDisplayedOpacity();
+    if (primitives_.empty() || opacity == 0) {
+        return;
+    }
+    const AffineTransform world = getNodeToWorldTransform();
+    for (const Primitive& primitive : primitives_) {
+        switch (primitive.kind) {
+            case Primitive::Kind::Polygon: {
+                const Color4B fill = faded(primitive.color, opacity);
+                if (fill.a > 0) {
+                    addFan(queue, world, primitive.points, fill);
+                }
+                const Color4B border = faded(primitive.borderColor, opacity);
+                if (primitive.borderWidth > 0.0f && border.a > 0) {
+                    const std::size_t n = primitive.points.size();
+                    for (std::size_t i = 0; i < n; ++i) {
+                        addBand(queue, world, primitive.points[i], primitive.points[(i + 1) % n], primitive.borderWidth,
+                                border);
+                    }
+                }
+                break;
+            }
+            case Primitive::Kind::Dot: {
+                const Color4B fill = faded(primitive.color, opacity);
+                if (fill.a == 0 || primitive.points.empty() || !(primitive.radius > 0.0f)) {
+                    break;
+                }
+                const int sides = dotSides(primitive.radius);
+                std::vector<Vec2> ring;
+                ring.reserve(static_cast<std::size_t>(sides));
+                for (int i = 0; i < sides; ++i) {
+                    const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+                    ring.push_back(primitive.points[0] +
+                                   Vec2(std::cos(angle), std::sin(angle)) * primitive.radius);
+                }
+                addFan(queue, world, ring, fill);
+                break;
+            }
+            case Primitive::Kind::Line: {
+                const Color4B color = faded(primitive.color, opacity);
+                if (color.a > 0 && primitive.points.size() >= 2) {
+                    addBand(queue, world, primitive.points[0], primitive.points[1], primitive.lineWidth, color);
+                }
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #pragma once
 // A node that holds simple shapes in its own space: filled polygons with an
-// optional border, rectangles, dots and lines. It only keeps the list, in the
-// order drawn; a renderer turns it into pixels.
+// optional border, rectangles, dots and lines, in the order drawn. Its draw
+// hook turns them into untextured triangles: a polygon as a fan from its
+// first corner (so convex polygons fill exactly), a border and a line as one
+// band per edge, a dot as a many-sided polygon. The node's opacity fades every
+// shape.
 //
-// It does not tessellate, antialias or compute a bounding box, and leaves its
-// content size alone: whoever places it decides what it covers.
+// It does not antialias or compute a bounding box, and leaves its content
+// size alone: whoever places it decides what it covers.
 
 #include "engine/base/Color.h"
 #include "engine/base/Vec2.h"
@@ -48,6 +51,8 @@ public:
     void clear() { primitives_.clear(); }
 
     [[nodiscard]] const std::vector<Primitive>& getPrimitives() const { return primitives_; }
+
+    void draw(RenderQueue& queue) override;
 
 protected:
     DrawNode() = default;

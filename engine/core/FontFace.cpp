@@ -257,6 +257,34 @@ void FontFace::rasterise(std::string_view utf8, float penX, float baselineRow, i
     }
 }
 
+bool FontFace::rasteriseGlyph(char32_t codePoint, GlyphBitmap& out) const {
+    out = GlyphBitmap{};
+    if (face_ == nullptr || isLineBreak(codePoint)) {
+        return false;
+    }
+    if (FT_Load_Char(face_, codePoint, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) {
+        return false;
+    }
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.rows == 0 || bitmap.width == 0 || bitmap.buffer == nullptr) {
+        return true;
+    }
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        return false;
+    }
+    out.width = static_cast<int>(bitmap.width);
+    out.height = static_cast<int>(bitmap.rows);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.alpha.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    for (int row = 0; row < out.height; ++row) {
+        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        std::copy(source, source + out.width, out.alpha.begin() + static_cast<std::ptrdiff_t>(row) * out.width);
+    }
+    return true;
+}
+
 std::u32string FontFace::decodeUtf8(std::string_view utf8) {
     constexpr char32_t replacement = 0xFFFD;
     std::u32string out;

@@ -6,7 +6,8 @@
 // estimated from the font size, so text keeps a sensible extent.
 //
 // It does not lay out text (wrapping and alignment are the label's job), does
-// no kerning or shaping, and keeps no texture: a renderer owns its pixels.
+// no kerning or shaping, and keeps no texture: a renderer owns its pixels
+// (glyph by glyph, through rasteriseGlyph).
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct FT_FaceRec_;
 
@@ -74,6 +76,19 @@ public:
     // to the bitmap. An estimated face draws nothing.
     void rasterise(std::string_view utf8, float penX, float baselineRow, int width, int height,
                    std::uint8_t* alpha) const;
+
+    // One glyph's coverage, as FreeType renders it at this size: `left` and
+    // `top` place the bitmap's top-left corner from the pen on the baseline
+    // (y up). False for an estimated face or a glyph FreeType cannot render;
+    // a glyph with no ink (a space) gives an empty bitmap and true.
+    struct GlyphBitmap {
+        int width = 0;
+        int height = 0;
+        int left = 0;
+        int top = 0;
+        std::vector<std::uint8_t> alpha;  // width x height, top row first
+    };
+    bool rasteriseGlyph(char32_t codePoint, GlyphBitmap& out) const;
 
     // Invalid or truncated sequences, overlong forms, surrogates and values
     // past U+10FFFF each decode to U+FFFD, one per bad byte.

@@ -1,7 +1,10 @@
 #include "engine/core/Label.h"
 
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/core/FontFace.h"
+#include "engine/render/GlyphAtlasSet.h"
+#include "engine/render/RenderQueue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +211,7 @@ void Label::updateLayout() {
     }
     LabelLayout laidOut = layout(*face_, text_, dimensions_, hAlignment_, vAlignment_);
     lines_ = std::move(laidOut.lines);
+    glyphQuadsDirty_ = true;
     setContentSize(laidOut.size);
 }
 
@@ -285,6 +289,76 @@ LabelImage Label::renderToImage() const {
                          image.height, image.alpha.data());
     }
     return image;
+}
+
+// --- drawing ----------------------------------------------------------------
+
+void Label::buildGlyphQuads(GlyphAtlasSet& atlases, float pixelScale) {
+    glyphQuads_.clear();
+    glyphQuadsDirty_ = false;
+    glyphAtlasId_ = atlases.getId();
+    glyphPixelScale_ = pixelScale;
+    // Glyphs are rasterised at the size they cover on the frame, so text is
+    // as sharp at 2048 pixels wide as at 1024.
+    const float pixelSize = std::min(face_->getSize() * pixelScale, FontFace::MAX_SIZE);
+    const std::shared_ptr<FontFace> pixelFace =
+        pixelScale == 1.0f ? face_ : FontFace::get(face_->getPath().empty() ? fontFile_ : face_->getPath(), pixelSize);
+    const float toPoints = 1.0f / pixelScale;
+    for (const LabelLine& line : lines_) {
+        float pen = line.x;
+        // Whole pixels for the pen and baseline keep the glyphs' edges crisp.
+        const float baseline = std::round(line.baselineY * pixelScale);
+        for (char32_t codePoint : FontFace::decodeUtf8(line.text)) {
+            if (const GlyphAtlasSet::Glyph* glyph = atlases.find(*pixelFace, codePoint)) {
+                const float left = std::round(pen * pixelScale) + static_cast<float>(glyph->left);
+                const float top = baseline + static_cast<float>(glyph->top);
+                GlyphQuad quad;
+                quad.page = glyph->page;
+                quad.x0 = left * toPoints;
+                quad.x1 = (left + static_cast<float>(glyph->width)) * toPoints;
+                quad.y1 = top * toPoints;
+                quad.y0 = (top - static_cast<float>(glyph->height)) * toPoints;
+                quad.u0 = glyph->u0;
+                quad.v0 = glyph->v0;
+                quad.u1 = glyph->u1;
+                quad.v1 = glyph->v1;
+                glyphQuads_.push_back(quad);
+            }
+            pen += face_->getAdvance(codePoint);
+        }
+    }
+}
+
+void Label::draw(RenderQueue& queue) {
+    GlyphAtlasSet* atlases = queue.getGlyphAtlases();
+    if (atlases == nullptr || !face_ || lines_.empty()) {
+        return;
+    }
+    const Color3B tint = getDisplayedColor();
+    const auto times = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
+    const Color3B color{times(textColor_.r, tint.r), times(textColor_.g, tint.g), times(textColor_.b, tint.b)};
+    const Color4B vertexColor = RenderQueue::premultiply(color, times(textColor_.a, getDisplayedOpacity()));
+    if (vertexColor.a == 0) {
+        return;
+    }
+    Director* director = Director::getInstance();
+    const float pixelScale = std::max(director->getScaleX(), director->getScaleY());
+    if (!(pixelScale > 0.0f)) {
+        return;
+    }
+    if (glyphQuadsDirty_ || glyphAtlasId_ != atlases->getId() || glyphPixelScale_ != pixelScale) {
+        buildGlyphQuads(*atlases, pixelScale);
+    }
+    const AffineTransform world = getNodeToWorldTransform();
+    for (const GlyphQuad& g : glyphQuads_) {
+        const Vec2 corners[4] = {world.apply(Vec2(g.x0, g.y0)), world.apply(Vec2(g.x1, g.y0)),
+                                 world.apply(Vec2(g.x0, g.y1)), world.apply(Vec2(g.x1, g.y1))};
+        const RenderVertex quad[4] = {{corners[0].x, corners[0].y, g.u0, g.v1, vertexColor},
+                                      {corners[1].x, corners[1].y, g.u1, g.v1, vertexColor},
+                                      {corners[2].x, corners[2].y, g.u0, g.v0, vertexColor},
+                                      {corners[3].x, corners[3].y, g.u1, g.v0, vertexColor}};
+        queue.addQuad(g.page, RenderQueue::BLEND_PREMULTIPLIED, ShaderKind::Alpha, quad);
+    }
 }
 
 }  // namespace engine

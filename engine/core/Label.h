@@ -4,9 +4,11 @@
 // fixed dimensions, inside which the text wraps at word boundaries), and it
 // lays the text out into lines that a renderer draws.
 //
-// It holds no texture and draws nothing itself; `renderToImage` rasterises
-// the lines into an alpha bitmap for headless pictures. No rich text, no
-// outlines or shadows, no kerning.
+// Its draw hook gives one quad per glyph from the renderer's shared glyph
+// atlas for the font at the frame's pixel size; the quads are worked out again
+// only when the text, font, size or layout change (or the pixel size or
+// atlas). `renderToImage` rasterises the lines into an alpha bitmap on the
+// CPU. No rich text, no outlines or shadows, no kerning.
 
 #include "engine/base/Color.h"
 #include "engine/base/Size.h"
@@ -20,6 +22,8 @@
 namespace engine {
 
 class FontFace;
+class GlyphAtlasSet;
+class Texture2D;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -100,6 +104,8 @@ public:
     // at spaces (or inside a word longer than the width), then places the
     // lines. Wrapped lines drop the spaces at their end; unwrapped lines keep
     // them. Empty text has no lines.
+    void draw(RenderQueue& queue) override;
+
     [[nodiscard]] static LabelLayout layout(const FontFace& face, const std::string& text,
                                             const Size& dimensions, TextHAlignment hAlignment,
                                             TextVAlignment vAlignment);
@@ -109,7 +115,14 @@ protected:
     ~Label() override;
 
 private:
+    // One glyph as drawn, in the label's space.
+    struct GlyphQuad {
+        Texture2D* page = nullptr;
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+        float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+    };
     void updateLayout();
+    void buildGlyphQuads(GlyphAtlasSet& atlases, float pixelScale);
 
     std::string text_;
     std::string fontFile_;
@@ -119,6 +132,10 @@ private:
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     Color4B textColor_;
     std::vector<LabelLine> lines_;
+    std::vector<GlyphQuad> glyphQuads_;
+    bool glyphQuadsDirty_ = true;
+    std::uint64_t glyphAtlasId_ = 0;
+    float glyphPixelScale_ = 0.0f;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/res/CompressedData.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/MissingResources.h"
@@ -395,6 +396,53 @@ void ParticleSystem::advance(Particle& particle, float dt) const {
                              clamp01(particle.color.g + particle.deltaColor.g * dt),
                              clamp01(particle.color.b + particle.deltaColor.b * dt),
                              clamp01(particle.color.a + particle.deltaColor.a * dt)};
+}
+
+// --- drawing ----------------------------------------------------------------
+
+BlendFunc ParticleSystem::getPremultipliedBlendFunc() const {
+    constexpr std::uint32_t kSrcAlpha = 0x0302;
+    constexpr std::uint32_t kOne = 1;
+    BlendFunc blend = config_.blendFunc;
+    if (blend.src == kSrcAlpha) {
+        blend.src = kOne;
+    }
+    return blend;
+}
+
+void ParticleSystem::draw(RenderQueue& queue) {
+    const std::uint8_t opacity = getDisplayedOpacity();
+    if (particles_.empty() || opacity == 0) {
+        return;
+    }
+    const BlendFunc blend = getPremultipliedBlendFunc();
+    const float fade = static_cast<float>(opacity) / 255.0f;
+    for (const Particle& particle : particles_) {
+        Color4F color = particle.color;
+        color.a *= fade;
+        const Color4B premultiplied = RenderQueue::premultiply(color);
+        const float half = particle.size / 2.0f;
+        if (premultiplied.a == 0 && blend == RenderQueue::BLEND_PREMULTIPLIED) {
+            continue;
+        }
+        if (!(half > 0.0f)) {
+            continue;
+        }
+        // Clockwise degrees, as for nodes.
+        const float radians = -particle.rotation * kRadiansPerDegree;
+        const float c = std::cos(radians) * half;
+        const float s = std::sin(radians) * half;
+        const Vec2& p = particle.position;
+        // Corners (-1,-1), (1,-1), (-1,1), (1,1) turned and scaled.
+        const Vec2 corners[4] = {p + Vec2(-c + s, -s - c), p + Vec2(c + s, s - c), p + Vec2(-c - s, -s + c),
+                                 p + Vec2(c - s, s + c)};
+        const float uv[4][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}};
+        RenderVertex quad[4];
+        for (int i = 0; i < 4; ++i) {
+            quad[i] = RenderVertex{corners[i].x, corners[i].y, uv[i][0], uv[i][1], premultiplied};
+        }
+        queue.addQuad(texture_, blend, ShaderKind::Color, quad);
+    }
 }
 
 }  // namespace engine

@@ -3,10 +3,11 @@
 // mode, texture beside the file or embedded in it) and simulates the
 // particles each frame once the node is in the running scene.
 // Particles are "free": each is born where the emitter is in world space and
-// lives there, so moving the emitter leaves a trail. Renderers read the
-// particles (world position, size, rotation, colour) and the texture and
-// blend function; a renderer that draws in the node's space converts with
-// `convertToNodeSpace`. Draws nothing itself and holds no GPU state.
+// lives there, so moving the emitter leaves a trail. Its draw hook gives one
+// quad per particle (world position, size, rotation, colour; the whole
+// texture, or a plain square without one), blended as the file says: the
+// file's factors assume straight alpha, textures here are premultiplied, so
+// a source factor of SRC_ALPHA becomes ONE. Holds no GPU state.
 // Randomness comes from the shared engine generator, so a run seeded the same
 // way emits the same particles.
 
@@ -104,6 +105,10 @@ public:
     // Once stopped and empty, the system removes itself from its parent.
     void setAutoRemoveOnFinish(bool autoRemove) { autoRemoveOnFinish_ = autoRemove; }
     [[nodiscard]] bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
+
+    void draw(RenderQueue& queue) override;
+    // The file's blend function for premultiplied textures.
+    [[nodiscard]] BlendFunc getPremultipliedBlendFunc() const;
 
     // The plist this system was made from ("" when made in code).
     [[nodiscard]] const std::string& getSourceFile() const { return sourceFile_; }

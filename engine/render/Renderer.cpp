@@ -4,8 +4,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/GlyphAtlasSet.h"
 #include "engine/res/Texture2D.h"
 #include "engine/res/TextureCache.h"
+#include "engine/res/TexturePixels.h"
 
 #include <GLES2/gl2.h>
 
@@ -70,16 +72,32 @@ void main() {
 // particle files map onto these too.
 constexpr BlendFunc kBlends[] = {RenderQueue::BLEND_PREMULTIPLIED, RenderQueue::BLEND_ADDITIVE};
 
-void premultiplyRows(const Image& image, std::vector<std::uint8_t>& out) {
-    const std::vector<std::uint8_t>& in = image.getData();
-    out.resize(in.size());
-    for (std::size_t i = 0; i + 3 < in.size(); i += 4) {
-        const unsigned alpha = in[i + 3];
-        out[i] = static_cast<std::uint8_t>((in[i] * alpha + 127) / 255);
-        out[i + 1] = static_cast<std::uint8_t>((in[i + 1] * alpha + 127) / 255);
-        out[i + 2] = static_cast<std::uint8_t>((in[i + 2] * alpha + 127) / 255);
-        out[i + 3] = static_cast<std::uint8_t>(alpha);
+struct GlFormat {
+    GLenum format;
+    GLenum type;
+};
+
+GlFormat glFormat(TexturePixels::Format format) {
+    using Format = TexturePixels::Format;
+    switch (format) {
+        case Format::RGBA8888:
+            return {GL_RGBA, GL_UNSIGNED_BYTE};
+        case Format::RGB888:
+            return {GL_RGB, GL_UNSIGNED_BYTE};
+        case Format::RGBA4444:
+            return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+        case Format::RGBA5551:
+            return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+        case Format::RGB565:
+            return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+        case Format::A8:
+            return {GL_ALPHA, GL_UNSIGNED_BYTE};
+        case Format::L8:
+            return {GL_LUMINANCE, GL_UNSIGNED_BYTE};
+        case Format::LA88:
+            return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
     }
+    return {GL_RGBA, GL_UNSIGNED_BYTE};
 }
 
 void setTextureParameters() {
@@ -115,9 +133,14 @@ std::unique_ptr<Renderer> Renderer::create() {
     return renderer;
 }
 
-Renderer::Renderer() = default;
+Renderer::Renderer() : glyphAtlases_(std::make_unique<GlyphAtlasSet>()) {
+    queue_.setGlyphAtlases(glyphAtlases_.get());
+}
 
 Renderer::~Renderer() {
+    // The pages go first, while their slots can still be freed.
+    queue_.setGlyphAtlases(nullptr);
+    glyphAtlases_.reset();
     if (currentRenderer() == this) {
         currentRenderer() = nullptr;
         TextureCache::setGoneListener(nullptr, nullptr);
@@ -145,8 +168,18 @@ Renderer::~Renderer() {
     }
 }
 
+void Renderer::limitTextureSize(int side) {
+    GLint glLimit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glLimit);
+    textureSizeLimit_ = side > 0 ? side : 0;
+    maxTextureSize_ = textureSizeLimit_ > 0 ? std::min(textureSizeLimit_, static_cast<int>(glLimit)) : glLimit;
+}
+
 bool Renderer::createGlObjects(std::string& error) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+    if (textureSizeLimit_ > 0) {
+        maxTextureSize_ = std::min(maxTextureSize_, textureSizeLimit_);
+    }
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
     std::string shaderError;
     if (!programs_[static_cast<int>(ShaderKind::Color)].build(kVertexShader, kColorFragmentShader, shaderError) ||
@@ -233,7 +266,8 @@ std::size_t Renderer::getTextureCount() const {
                                                   [](const Slot& slot) { return slot.used && slot.id != 0; }));
 }
 
-unsigned int Renderer::resolve(Texture2D* texture) {
+unsigned int Renderer::resolve(Texture2D* texture, bool& alphaOnly) {
+    alphaOnly = false;
     if (texture == nullptr) {
         return whiteTexture_;
     }
@@ -241,6 +275,10 @@ unsigned int Renderer::resolve(Texture2D* texture) {
     if (handle.slot < slots_.size()) {
         Slot& slot = slots_[handle.slot];
         if (slot.used && slot.generation == handle.generation && slot.texture == texture) {
+            if (slot.id != 0 && slot.pixelsVersion != texture->getPixelsVersion()) {
+                upload(slot);  // drawn into since (a glyph atlas)
+            }
+            alphaOnly = slot.alphaOnly;
             return slot.id;  // 0 for a texture that cannot be drawn
         }
     }
@@ -259,6 +297,7 @@ unsigned int Renderer::resolve(Texture2D* texture) {
     slot.texture = texture;
     texture->setRenderHandle(TextureHandle{index, slot.generation});
     upload(slot);
+    alphaOnly = slot.alphaOnly;
     return slot.id;
 }
 
@@ -272,31 +311,41 @@ bool Renderer::upload(Slot& slot) {
         slot.failed = true;
         return false;
     }
-    const Image* image = texture.getImage();
-    if (image == nullptr) {
+    TexturePixels scratch;
+    const TexturePixels* pixels = texture.pixelsForUpload(scratch);
+    if (pixels == nullptr) {
         slot.failed = true;  // the texture said why
         return false;
     }
-    std::vector<std::uint8_t> premultiplied;
-    premultiplyRows(*image, premultiplied);
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    const GlFormat format = glFormat(pixels->format);
+    // Drop errors left by others, so the check below is about this upload.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint id = slot.id;
+    if (id == 0) {
+        glGenTextures(1, &id);
+    }
     glBindTexture(GL_TEXTURE_2D, id);
     setTextureParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->getWidth(), image->getHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 premultiplied.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.format), pixels->width, pixels->height, 0, format.format,
+                 format.type, pixels->bytes.data());
     if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
-        log("Renderer: the GL refuses '%s' (%dx%d, error 0x%x); it draws as nothing", texture.getName().c_str(),
-            image->getWidth(), image->getHeight(), glError);
+        log("Renderer: the GL refuses '%s' (%dx%d %s, error 0x%x); it draws as nothing", texture.getName().c_str(),
+            pixels->width, pixels->height, TexturePixels::formatName(pixels->format), glError);
         glDeleteTextures(1, &id);
+        TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
+        slot.id = 0;
+        slot.bytes = 0;
         slot.failed = true;
         return false;
     }
+    TextureCache::addTextureMemory(static_cast<long long>(pixels->byteSize()) - static_cast<long long>(slot.bytes));
     slot.id = id;
     slot.failed = false;
-    slot.bytes = static_cast<std::size_t>(image->getWidth()) * static_cast<std::size_t>(image->getHeight()) * 4;
-    TextureCache::addTextureMemory(static_cast<long long>(slot.bytes));
+    slot.bytes = pixels->byteSize();
+    slot.alphaOnly = pixels->format == TexturePixels::Format::A8;
+    slot.pixelsVersion = texture.getPixelsVersion();
     ++stats_.textureUploads;
     texture.releasePixels();
     return true;
@@ -525,11 +574,13 @@ void Renderer::submit() {
         if (!clips.empty() && (clips.back().x1 <= clips.back().x0 || clips.back().y1 <= clips.back().y0)) {
             continue;  // clipped away entirely
         }
-        const unsigned int texture = resolve(command.texture);
+        bool alphaOnly = false;
+        const unsigned int texture = resolve(command.texture, alphaOnly);
         if (texture == 0 || command.indexCount == 0) {
             continue;
         }
-        const unsigned int program = programs_[static_cast<int>(command.shader)].id();
+        const ShaderKind shader = alphaOnly ? ShaderKind::Alpha : command.shader;
+        const unsigned int program = programs_[static_cast<int>(shader)].id();
         if (program != boundProgram) {
             glUseProgram(program);
             boundProgram = program;

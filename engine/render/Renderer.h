@@ -10,8 +10,11 @@
 // ONE_MINUS_SRC_ALPHA, and the surface is cleared to transparent so that
 // what lies beneath it (a host's video view, or given underlays) shows.
 //
-// One renderer per process at a time. Needs a current context for every call
-// except contextLost().
+// One renderer per process at a time. Its GL objects live in the context that
+// was current when it was made (or restored): that context must be current
+// for every call except contextLost(), and the renderer must go before the
+// context does (or hear contextLost() first), or its clean-up would delete
+// another context's objects.
 
 #include "engine/base/Rect.h"
 #include "engine/render/RenderQueue.h"
@@ -27,6 +30,7 @@
 
 namespace engine {
 
+class GlyphAtlasSet;
 class Node;
 class Scene;
 class Texture2D;
@@ -73,11 +77,15 @@ public:
     // and tests): what render() would submit.
     const RenderQueue& buildQueue(Scene* scene);
 
-    // GL_MAX_TEXTURE_SIZE of the context.
+    // GL_MAX_TEXTURE_SIZE of the context, or the smaller limit set here: a
+    // device's GPU often allows less than the desktop's, and a texture beyond
+    // it must show the same way here as there (drawn as nothing, one log line).
     [[nodiscard]] int getMaxTextureSize() const { return maxTextureSize_; }
+    void limitTextureSize(int side);
     [[nodiscard]] bool isContextLost() const { return contextLost_; }
-    // Textures with a GL copy (glyph atlases not counted).
+    // Textures with a GL copy, glyph atlas pages included.
     [[nodiscard]] std::size_t getTextureCount() const;
+    [[nodiscard]] const GlyphAtlasSet& getGlyphAtlases() const { return *glyphAtlases_; }
 
 private:
     struct Slot {
@@ -85,8 +93,11 @@ private:
         std::uint32_t generation = 0;
         Texture2D* texture = nullptr;  // not held: the cache says when it goes
         std::size_t bytes = 0;
+        std::uint32_t pixelsVersion = 0;
         bool used = false;
         bool failed = false;
+        // Alpha-only pixels (A8): drawn with the alpha shader.
+        bool alphaOnly = false;
     };
     struct Viewport {
         int width = 0;
@@ -105,7 +116,7 @@ private:
     void forgetTexture(const TextureHandle& handle);
     // The GL texture for a command, uploading on first use; 0 when it cannot
     // be drawn.
-    unsigned int resolve(Texture2D* texture);
+    unsigned int resolve(Texture2D* texture, bool& alphaOnly);
     bool upload(Slot& slot);
     void visit(Node* node);
     void addUnderlays();
@@ -113,6 +124,7 @@ private:
     [[nodiscard]] Viewport computeViewport();
 
     RenderQueue queue_;
+    std::unique_ptr<GlyphAtlasSet> glyphAtlases_;
     std::vector<Underlay> underlays_;
     std::vector<Texture2D*> underlayTextures_;  // held
     std::vector<Slot> slots_;
@@ -122,6 +134,7 @@ private:
     unsigned int indexBuffer_ = 0;
     unsigned int whiteTexture_ = 0;
     int maxTextureSize_ = 0;
+    int textureSizeLimit_ = 0;  // 0: the GL's own
     int maxViewport_[2] = {0, 0};
     bool contextLost_ = false;
     bool viewportClampLogged_ = false;

@@ -1,6 +1,7 @@
 #include "engine/res/PngDecoder.h"
 
 #include "engine/res/Image.h"
+#include "engine/res/TexturePixels.h"
 
 #include <png.h>
 
@@ -23,6 +24,8 @@ struct PngJob {
     int width = 0;
     int height = 0;
     Image* image = nullptr;
+    // Set instead of `image`: keep the colour type's own channels.
+    TexturePixels* pixels = nullptr;
     std::vector<png_bytep>* rows = nullptr;
     char error[256] = {};
 };
@@ -82,31 +85,47 @@ bool runPng(PngJob* job) {
         return true;
     }
 
-    // Every colour type ends as 8-bit RGBA.
+    // Every colour type ends as 8-bit RGBA, or as 8-bit channels of its own.
     const bool hasTransparencyChunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_expand(png);
     if (bitDepth == 16) {
         png_set_scale_16(png);
     }
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    const bool keepChannels = job->pixels != nullptr;
+    if (!keepChannels && (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)) {
         png_set_gray_to_rgb(png);
     }
-    if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTransparencyChunk) {
+    if (!keepChannels && (colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTransparencyChunk) {
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * Image::BYTES_PER_PIXEL) {
-        std::snprintf(job->error, sizeof job->error, "unexpected row layout after conversion to RGBA");
+    const int channels = keepChannels ? png_get_channels(png, info) : Image::BYTES_PER_PIXEL;
+    if (channels < 1 || channels > 4 ||
+        png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * static_cast<png_size_t>(channels)) {
+        std::snprintf(job->error, sizeof job->error, "unexpected row layout after conversion to 8-bit channels");
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
 
-    *job->image = Image(job->width, job->height);
+    std::uint8_t* target = nullptr;
+    if (keepChannels) {
+        static constexpr TexturePixels::Format kByChannels[] = {
+            TexturePixels::Format::L8, TexturePixels::Format::LA88, TexturePixels::Format::RGB888,
+            TexturePixels::Format::RGBA8888};
+        job->pixels->format = kByChannels[channels - 1];
+        job->pixels->width = job->width;
+        job->pixels->height = job->height;
+        job->pixels->bytes.assign(static_cast<std::size_t>(width) * height * static_cast<std::size_t>(channels), 0);
+        target = job->pixels->bytes.data();
+    } else {
+        *job->image = Image(job->width, job->height);
+        target = job->image->getMutableData();
+    }
     job->rows->resize(height);
-    const std::size_t stride = static_cast<std::size_t>(width) * Image::BYTES_PER_PIXEL;
+    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
     for (png_uint_32 y = 0; y < height; ++y) {
-        (*job->rows)[y] = job->image->getMutableData() + y * stride;
+        (*job->rows)[y] = target + y * stride;
     }
     png_read_image(png, job->rows->data());
     png_read_end(png, nullptr);
@@ -156,6 +175,28 @@ bool PngDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, 
         return false;
     }
     out = std::move(image);
+    return true;
+}
+
+bool PngDecoder::decodeForUpload(const std::uint8_t* data, std::size_t size, TexturePixels& out,
+                                 std::string& error) {
+    if (!isPng(data, size)) {
+        error = "no PNG signature";
+        return false;
+    }
+    TexturePixels pixels;
+    std::vector<png_bytep> rows;
+    PngJob job;
+    job.data = data;
+    job.size = size;
+    job.pixels = &pixels;
+    job.rows = &rows;
+    if (!runPng(&job)) {
+        error = job.error;
+        return false;
+    }
+    pixels.premultiply();
+    out = std::move(pixels);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // PNG files to RGBA8888 Images, through libpng: every colour type (palette,
 // grey, grey + alpha, RGB, RGBA), bit depths 1 to 16, transparency chunks and
-// interlacing. Errors come back as text for the caller's one log line: the
+// interlacing. For upload, the pixels keep the smallest GL layout of their
+// colour type instead (grey L8, grey + alpha LA88, RGB888, RGBA8888), premultiplied. Errors come back as text for the caller's one log line: the
 // decoder does not know which file it reads. Gamma and colour profiles are
 // ignored (the art is authored for the screen as it is).
 
@@ -12,6 +13,7 @@
 namespace engine {
 
 class Image;
+struct TexturePixels;
 
 class PngDecoder {
 public:
@@ -21,6 +23,10 @@ public:
                                        std::string& error);
     [[nodiscard]] static bool decode(const std::uint8_t* data, std::size_t size, Image& out,
                                      std::string& error);
+    // Palettes expand to RGB888 (RGBA8888 with a transparency chunk); a
+    // transparency chunk on grey or RGB adds an alpha channel.
+    [[nodiscard]] static bool decodeForUpload(const std::uint8_t* data, std::size_t size, TexturePixels& out,
+                                              std::string& error);
 };
 
 }  // namespace engine

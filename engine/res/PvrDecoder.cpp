@@ -1,6 +1,7 @@
 #include "engine/res/PvrDecoder.h"
 
 #include "engine/res/Image.h"
+#include "engine/res/TexturePixels.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@ namespace {
 constexpr std::uint32_t kV3Magic = 0x03525650;  // "PVR\x03" read little-endian
 constexpr std::uint32_t kV2FlipFlag = 0x10000;
 constexpr std::uint32_t kV3OrientationKey = 3;
+constexpr std::uint32_t kV3PremultipliedFlag = 0x02;
 
 std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
@@ -215,6 +217,7 @@ bool PvrDecoder::readHeader(const std::uint8_t* data, std::size_t size, PvrHeade
             error = "unknown PVR v3 pixel format " + hex(code);
             return false;
         }
+        read.premultiplied = (le32(data + 4) & kV3PremultipliedFlag) != 0;
         height = le32(data + 24);
         width = le32(data + 28);
         read.dataOffset = HEADER_SIZE + std::size_t{le32(data + 48)};
@@ -252,6 +255,67 @@ bool PvrDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, 
         image.flipVertically();
     }
     out = std::move(image);
+    return true;
+}
+
+bool PvrDecoder::decodeForUpload(const std::uint8_t* data, std::size_t size, TexturePixels& out,
+                                 std::string& error) {
+    PvrHeader header;
+    if (!readHeader(data, size, header, error)) {
+        return false;
+    }
+    if (header.dataOffset > size || header.levelSize > size - header.dataOffset) {
+        error = "the file has " + std::to_string(size) + " bytes; the header needs " +
+                std::to_string(header.dataOffset + header.levelSize);
+        return false;
+    }
+    if (header.version == 3) {
+        header.flippedVertically = v3FlippedVertically(data + HEADER_SIZE, header.dataOffset - HEADER_SIZE);
+    }
+    using Format = TexturePixels::Format;
+    TexturePixels pixels;
+    pixels.width = header.width;
+    pixels.height = header.height;
+    switch (header.format) {
+        case PvrPixelFormat::RGBA8888:
+        case PvrPixelFormat::BGRA8888:
+            pixels.format = Format::RGBA8888;
+            break;
+        case PvrPixelFormat::RGBA4444:
+            pixels.format = Format::RGBA4444;
+            break;
+        case PvrPixelFormat::RGBA5551:
+            pixels.format = Format::RGBA5551;
+            break;
+        case PvrPixelFormat::RGB565:
+            pixels.format = Format::RGB565;
+            break;
+        case PvrPixelFormat::RGB888:
+            pixels.format = Format::RGB888;
+            break;
+        case PvrPixelFormat::A8:
+            pixels.format = Format::A8;
+            break;
+        case PvrPixelFormat::I8:
+            pixels.format = Format::L8;
+            break;
+        case PvrPixelFormat::AI88:
+            pixels.format = Format::LA88;
+            break;
+    }
+    const std::uint8_t* first = data + header.dataOffset;
+    pixels.bytes.assign(first, first + header.levelSize);
+    if (header.format == PvrPixelFormat::BGRA8888) {
+        // GLES 2 has no BGRA upload without an extension: swapped once here.
+        TexturePixels::swapRedAndBlue(pixels.bytes);
+    }
+    if (header.flippedVertically) {
+        pixels.flipVertically();
+    }
+    if (!header.premultiplied) {
+        pixels.premultiply();
+    }
+    out = std::move(pixels);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // PowerVR texture files (version 2 and version 3, uncompressed pixel formats)
-// to RGBA8888 Images. Only the first surface of the first mipmap level is
-// read; v3 metadata is skipped except for the vertical orientation.
+// to RGBA8888 Images, or to the GL's own layout of their format for upload.
+// Only the first surface of the first mipmap level is read; v3 metadata is
+// skipped except for the vertical orientation.
 // Compressed pixel formats (PVRTC, ETC) are refused: nothing can decode them
 // on the CPU here. Unwrapping CCZ or gzip is CompressedData's job.
 // Errors come back as text for the caller's one log line.
@@ -13,6 +14,7 @@
 namespace engine {
 
 class Image;
+struct TexturePixels;
 
 enum class PvrPixelFormat { RGBA8888, BGRA8888, RGBA4444, RGBA5551, RGB565, RGB888, A8, I8, AI88 };
 
@@ -28,6 +30,9 @@ struct PvrHeader {
     std::size_t dataOffset = 0;
     // Bytes of the first level.
     std::size_t levelSize = 0;
+    // The colour is premultiplied already (v3 flag 0x02; v2 files have no
+    // such flag and are straight).
+    bool premultiplied = false;
 };
 
 class PvrDecoder {
@@ -42,6 +47,11 @@ public:
     // Needs the whole file.
     [[nodiscard]] static bool decode(const std::uint8_t* data, std::size_t size, Image& out,
                                      std::string& error);
+    // The first level in the GL's layout of the same format, rows top-down and
+    // premultiplied: BGRA8888 becomes RGBA8888, I8 L8 and AI88 LA88; nothing
+    // else changes size.
+    [[nodiscard]] static bool decodeForUpload(const std::uint8_t* data, std::size_t size, TexturePixels& out,
+                                              std::string& error);
 
     [[nodiscard]] static const char* formatName(PvrPixelFormat format);
     [[nodiscard]] static int bytesPerPixel(PvrPixelFormat format);

@@ -7,6 +7,7 @@
 #include "engine/res/Image.h"
 #include "engine/res/PngDecoder.h"
 #include "engine/res/PvrDecoder.h"
+#include "engine/res/TexturePixels.h"
 #include "engine/res/TextureCache.h"
 
 #include <string_view>
@@ -82,6 +83,22 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& name) {
     texture->pixelsWide_ = image.getWidth();
     texture->pixelsHigh_ = image.getHeight();
     texture->image_ = std::make_unique<Image>(std::move(image));
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithPixels(TexturePixels pixels, const std::string& name) {
+    if (pixels.width <= 0 || pixels.height <= 0 || pixels.width > Image::MAX_SIDE ||
+        pixels.height > Image::MAX_SIDE || pixels.bytes.size() != pixels.byteSize()) {
+        log("Texture2D::createWithPixels: '%s' holds no %dx%d picture; no texture", name.c_str(), pixels.width,
+            pixels.height);
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->name_ = name;
+    texture->pixelsWide_ = pixels.width;
+    texture->pixelsHigh_ = pixels.height;
+    texture->keptPixels_ = std::make_unique<TexturePixels>(std::move(pixels));
     texture->autorelease();
     return texture;
 }
@@ -196,9 +213,75 @@ bool Texture2D::decodePixels() {
 
 const Image* Texture2D::getImage() { return decodePixels() ? image_.get() : nullptr; }
 
+bool Texture2D::decodeForUpload(const std::vector<std::uint8_t>& encoded, TexturePixels& out,
+                                std::string& error) const {
+    const std::uint8_t* data = encoded.data();
+    const std::size_t size = encoded.size();
+    switch (encoding_) {
+        case Encoding::Png:
+            return PngDecoder::decodeForUpload(data, size, out, error);
+        case Encoding::Pvr:
+            return PvrDecoder::decodeForUpload(data, size, out, error);
+        case Encoding::PvrCcz:
+        case Encoding::PvrGzip: {
+            std::vector<std::uint8_t> inflated;
+            const bool ok = encoding_ == Encoding::PvrCcz ? CompressedData::inflateCcz(data, size, inflated, error)
+                                                          : CompressedData::inflateGzip(data, size, inflated, error);
+            return ok && PvrDecoder::decodeForUpload(inflated.data(), inflated.size(), out, error);
+        }
+        case Encoding::Decoded:
+            break;
+    }
+    error = "no encoded data is left";
+    return false;
+}
+
+const TexturePixels* Texture2D::pixelsForUpload(TexturePixels& scratch) {
+    if (keptPixels_ != nullptr) {
+        return keptPixels_.get();
+    }
+    if (encoding_ == Encoding::Decoded) {
+        if (image_ == nullptr) {
+            return nullptr;
+        }
+        scratch = TexturePixels::fromImage(*image_);
+        return &scratch;
+    }
+    if (encoded_.empty() && sourceFile_.empty() && image_ != nullptr) {
+        scratch = TexturePixels::fromImage(*image_);  // decoded for the CPU already, and all there is
+        return &scratch;
+    }
+    if (decodeFailed_) {
+        return nullptr;
+    }
+    // Read again from the file when the bytes were let go after an upload.
+    std::vector<std::uint8_t> fromFile;
+    if (encoded_.empty() && !sourceFile_.empty()) {
+        fromFile = FileUtils::getInstance()->getDataFromFile(sourceFile_);
+    }
+    const std::vector<std::uint8_t>& encoded = encoded_.empty() ? fromFile : encoded_;
+    std::string error;
+    bool ok = decodeForUpload(encoded, scratch, error);
+    if (ok && (scratch.width != pixelsWide_ || scratch.height != pixelsHigh_)) {
+        error = "the pixels are " + std::to_string(scratch.width) + "x" + std::to_string(scratch.height) +
+                ", the header said " + std::to_string(pixelsWide_) + "x" + std::to_string(pixelsHigh_);
+        ok = false;
+    }
+    if (!ok) {
+        decodeFailed_ = true;
+        log("Texture2D: '%s' cannot be decoded: %s; it draws as nothing", name_.c_str(), error.c_str());
+        return nullptr;
+    }
+    return &scratch;
+}
+
 void Texture2D::releasePixels() {
+    // A picture with no file keeps what it has: after a lost context it is
+    // all there is to upload again.
     if (!sourceFile_.empty()) {
         image_.reset();
+        encoded_.clear();
+        encoded_.shrink_to_fit();
     }
 }
 

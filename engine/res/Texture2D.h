@@ -1,9 +1,10 @@
 #pragma once
 // A picture that sprites draw from: PNG, or PVR (plain, in a CCZ wrapper or
 // gzipped). Loading reads only the header, so the size is known at once and
-// an atlas whose frames are never drawn costs no decoding; the encoded bytes
-// are kept until a renderer asks for pixels, which are then decoded once to
-// RGBA8888 and the encoded bytes dropped.
+// an atlas whose frames are never drawn costs no decoding. The renderer asks
+// for the pixels in the GL's layout of the file's own format (premultiplied)
+// when it first draws the texture; CPU readers ask for a straight RGBA8888
+// Image, decoded once and kept.
 // Bad input (unknown format, sizes above 8192 on a side, short data) gives no
 // texture and one log line. Holds no GPU state, only the renderer's handle to
 // its GL copy; once that copy exists, the pixels of a texture read from a file
@@ -21,6 +22,7 @@
 namespace engine {
 
 class Image;
+struct TexturePixels;
 
 class Texture2D : public Ref {
 public:
@@ -32,6 +34,9 @@ public:
     // Takes already decoded pixels (generated pictures, tests). nullptr for an
     // empty image.
     [[nodiscard]] static Texture2D* createWithImage(Image image, const std::string& name = "");
+    // Takes pixels in the GL's layout (glyph atlases), kept for as long as the
+    // texture lives. nullptr for empty pixels or a size beyond Image::MAX_SIDE.
+    [[nodiscard]] static Texture2D* createWithPixels(TexturePixels pixels, const std::string& name = "");
 
     [[nodiscard]] int getPixelsWide() const { return pixelsWide_; }
     [[nodiscard]] int getPixelsHigh() const { return pixelsHigh_; }
@@ -59,6 +64,15 @@ public:
     // renderer calls it once the GL copy exists.
     void releasePixels();
 
+    // The pixels to upload: the kept ones, or decoded into `scratch` in the
+    // file's own format. nullptr (logged once) when they cannot be had.
+    [[nodiscard]] const TexturePixels* pixelsForUpload(TexturePixels& scratch);
+    // The kept pixels of a texture made with createWithPixels, for its owner
+    // to draw into; call markPixelsChanged after. nullptr for other textures.
+    [[nodiscard]] TexturePixels* getKeptPixels() { return keptPixels_.get(); }
+    void markPixelsChanged() { ++pixelsVersion_; }
+    [[nodiscard]] std::uint32_t getPixelsVersion() const { return pixelsVersion_; }
+
     [[nodiscard]] const TextureHandle& getRenderHandle() const { return renderHandle_; }
     void setRenderHandle(const TextureHandle& handle) { renderHandle_ = handle; }
 
@@ -73,6 +87,7 @@ private:
     [[nodiscard]] static Texture2D* load(std::vector<std::uint8_t> bytes, const std::string& name);
     bool initWithData(std::vector<std::uint8_t> bytes);
     bool decodeEncoded(Image& out, std::string& error) const;
+    bool decodeForUpload(const std::vector<std::uint8_t>& encoded, TexturePixels& out, std::string& error) const;
 
     std::string name_;
     Encoding encoding_ = Encoding::Decoded;
@@ -82,6 +97,8 @@ private:
     std::unique_ptr<Image> image_;
     bool decodeFailed_ = false;
     std::string sourceFile_;
+    std::unique_ptr<TexturePixels> keptPixels_;
+    std::uint32_t pixelsVersion_ = 0;
     TextureHandle renderHandle_;
 };
 

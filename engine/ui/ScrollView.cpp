@@ -1,6 +1,7 @@
 #include "engine/ui/ScrollView.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
@@ -406,6 +407,11 @@ void ScrollView::cleanup() {
     touch_ = TouchState{};
     autoScroll_.active = false;
     clampInnerPosition();
+}
+
+void ScrollView::draw(RenderQueue& queue) {
+    const Size& size = getContentSize();
+    queue.pushClip(getNodeToWorldTransform().apply(Rect(0.0f, 0.0f, size.width, size.height)));
 }
 
 }  // namespace engine

@@ -17,8 +17,9 @@
 // land exactly on their destination at the end of their time. Jumps are
 // instant and send no events; drags, auto-scrolls and spring-backs do.
 //
-// It scrolls horizontally only, has no fling inertia and does not clip: the
-// renderer decides whether to cut drawing to the view's rectangle.
+// It scrolls horizontally only and has no fling inertia. Its draw hook clips
+// its children to the view's rectangle (the renderer's scissor; a turned view
+// clips to its upright bounds).
 
 #include "engine/ui/Widget.h"
 
@@ -125,6 +126,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
+
+    void draw(RenderQueue& queue) override;
 
 protected:
     ScrollView();

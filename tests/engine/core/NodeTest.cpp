@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,81 @@ TEST_F(NodeTest, CascadedOpacityMultipliesDownTheTree) {
     EXPECT_EQ(child->getDisplayedOpacity(), 255);
     child->setCascadeOpacityEnabled(true);
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
+}
+
+// The product of the local transforms up the tree, computed afresh.
+engine::AffineTransform uncachedWorld(const Node* node) {
+    engine::AffineTransform t = node->getNodeToParentTransform();
+    for (const Node* p = node->getParent(); p != nullptr; p = p->getParent()) {
+        t = t.concat(p->getNodeToParentTransform());
+    }
+    return t;
+}
+
+void expectSameTransform(const engine::AffineTransform& a, const engine::AffineTransform& b) {
+    EXPECT_NEAR(a.a, b.a, 1e-4f);
+    EXPECT_NEAR(a.b, b.b, 1e-4f);
+    EXPECT_NEAR(a.c, b.c, 1e-4f);
+    EXPECT_NEAR(a.d, b.d, 1e-4f);
+    EXPECT_NEAR(a.tx, b.tx, 1e-3f);
+    EXPECT_NEAR(a.ty, b.ty, 1e-3f);
+}
+
+TEST_F(NodeTest, TheCachedWorldTransformFollowsEveryChangeOfTheNodeOrAnAncestor) {
+    Node* top = Node::create();
+    Node* middle = Node::create();
+    Node* leaf = Node::create();
+    top->addChild(middle);
+    middle->addChild(leaf);
+    top->setContentSize({40, 20});
+    top->setAnchorPoint({0.5f, 0.5f});
+    leaf->setPosition(3, 4);
+    const struct {
+        const char* change;
+        std::function<void(Node*)> apply;
+    } changes[] = {
+        {"position", [](Node* n) { n->setPosition(15, -7); }},
+        {"anchor", [](Node* n) { n->setAnchorPoint({0.2f, 0.9f}); }},
+        {"content size", [](Node* n) { n->setContentSize({80, 10}); }},
+        {"scale", [](Node* n) { n->setScale(1.5f, 0.5f); }},
+        {"rotation", [](Node* n) { n->setRotation(33.0f); }},
+        {"skew x", [](Node* n) { n->setSkewX(20.0f); }},
+        {"skew y", [](Node* n) { n->setSkewY(-10.0f); }},
+        {"ignore anchor", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+    };
+    for (Node* changed : {top, middle, leaf}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.change);
+            (void)leaf->getNodeToWorldTransform();
+            ASSERT_FALSE(leaf->isWorldTransformDirty());
+            c.apply(changed);
+            EXPECT_TRUE(leaf->isWorldTransformDirty());
+            expectSameTransform(leaf->getNodeToWorldTransform(), uncachedWorld(leaf));
+        }
+    }
+    // A move elsewhere in the tree leaves the leaf's cache alone.
+    Node* sibling = Node::create();
+    middle->addChild(sibling);
+    (void)leaf->getNodeToWorldTransform();
+    sibling->setPosition(99, 99);
+    EXPECT_FALSE(leaf->isWorldTransformDirty());
+    // A new parent is a new world.
+    middle->removeChild(leaf, false);
+    top->addChild(leaf);
+    expectSameTransform(leaf->getNodeToWorldTransform(), uncachedWorld(leaf));
+}
+
+TEST_F(NodeTest, SkewLeansTheEdgesByItsAngle) {
+    Node* node = Node::create();
+    node->setSkewX(45.0f);
+    Vec2 leaned = node->convertToWorldSpace(Vec2(0, 10));
+    EXPECT_NEAR(leaned.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(leaned.y, 10.0f, 1e-4f);
+    node->setSkewX(0.0f);
+    node->setSkewY(45.0f);
+    leaned = node->convertToWorldSpace(Vec2(10, 0));
+    EXPECT_NEAR(leaned.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(leaned.y, 10.0f, 1e-4f);
 }
 
 }  // namespace

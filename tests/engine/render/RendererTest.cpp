@@ -4,9 +4,16 @@
 
 #include "tests/engine/render/RenderTestSupport.h"
 
+#include "engine/core/DrawNode.h"
+#include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/SpriteBatchNode.h"
+#include "engine/render/GlyphAtlasSet.h"
+#include "engine/res/FileUtils.h"
+#include "engine/res/SpriteFrameCache.h"
 #include "engine/res/Texture2D.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +102,275 @@ TEST_F(RendererTest, QuadsOnOneTextureAndBlendGoOutInOneDrawCall) {
     addSprite(scene, Vec2(5, 5));
     draw(scene);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3);
+}
+
+// A plain square of one colour.
+Texture2D* solid(Color4B color) {
+    Image image(10, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            image.setPixel(x, y, color);
+        }
+    }
+    return Texture2D::createWithImage(std::move(image), "solid");
+}
+
+TEST_F(RendererTest, DrawingOrderIsTheSceneGraphsAndABatchNodeIsOneCall) {
+    Scene* scene = Scene::create();
+    Sprite* parent = Sprite::createWithTexture(solid(Color4B{255, 0, 0, 255}));
+    parent->setPosition(Vec2(40, 40));
+    scene->addChild(parent);
+    Sprite* below = Sprite::createWithTexture(solid(Color4B{0, 0, 255, 255}));
+    below->setPosition(Vec2(10, 10));  // its centre on the parent's top-right corner
+    parent->addChild(below, -1);
+    Sprite* above = Sprite::createWithTexture(solid(Color4B{0, 255, 0, 255}));
+    above->setPosition(Vec2(0, 0));  // its centre on the parent's bottom-left corner
+    parent->addChild(above, 1);
+    Sprite* late = Sprite::createWithTexture(solid(Color4B{255, 255, 0, 255}));
+    late->setPosition(Vec2(52, 52));
+    scene->addChild(late, -5);  // added last, drawn first
+
+    Texture2D* shared = solid(Color4B{255, 255, 255, 255});
+    auto* batch = engine::SpriteBatchNode::createWithTexture(shared);
+    for (int i = 0; i < 30; ++i) {
+        Sprite* member = Sprite::createWithTexture(shared);
+        member->setPosition(Vec2(100.0f + float(i % 6) * 8, 20.0f + float(i / 6) * 8));
+        batch->addChild(member, i % 3);
+    }
+    scene->addChild(batch);
+
+    const Image frame = draw(scene);
+    EXPECT_EQ(at(frame, 43, 43), (Color4B{255, 0, 0, 255}));  // the parent over its z -1 child
+    EXPECT_EQ(at(frame, 36, 36), (Color4B{0, 255, 0, 255}));  // the z 1 child over the parent
+    EXPECT_EQ(at(frame, 47, 47), (Color4B{0, 0, 255, 255}));  // the z -1 child over the earlier z -5 sibling
+    EXPECT_EQ(at(frame, 55, 55), (Color4B{255, 255, 0, 255}));
+    // yellow, blue, red, green (four textures), then the 30 batch members.
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 5);
+    EXPECT_EQ(renderer_->lastFrameStats().quads, 34);
+}
+
+TEST_F(RendererTest, GlyphsAreRasterisedOncePerFontAndSizeAndOnlyForNewText) {
+    Scene* scene = Scene::create();
+    engine::Label* first = engine::Label::createWithSystemFont("abcabc", "", 18.0f);
+    engine::Label* second = engine::Label::createWithSystemFont("cab", "", 18.0f);
+    first->setPosition(Vec2(60, 80));
+    second->setPosition(Vec2(60, 40));
+    scene->addChild(first);
+    scene->addChild(second);
+    const engine::GlyphAtlasSet& atlases = renderer_->getGlyphAtlases();
+
+    draw(scene);
+    EXPECT_EQ(atlases.getRasterisedCount(), 3u);  // a, b, c once for both labels
+    first->setPosition(Vec2(70, 90));
+    second->setAlignment(engine::TextHAlignment::RIGHT);
+    draw(scene);
+    EXPECT_EQ(atlases.getRasterisedCount(), 3u);  // moved and re-aligned: nothing new
+    second->setString("cabd");
+    draw(scene);
+    EXPECT_EQ(atlases.getRasterisedCount(), 4u);  // only the d
+    second->setSystemFontSize(24.0f);
+    draw(scene);
+    EXPECT_EQ(atlases.getRasterisedCount(), 8u);  // another size is another atlas
+    EXPECT_EQ(atlases.getPageCount(), 2u);
+}
+
+// A scene with something of every source a context loss has to rebuild: an
+// atlas read from a file, a picture made in memory, glyphs, plain shapes and
+// an underlay.
+Scene* everyKindOfTexture(engine::Renderer& renderer) {
+    engine::FileUtils::getInstance()->setSearchPaths({rendertest::realSheets()});
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("coins.plist");
+    Scene* scene = Scene::create();
+    Sprite* coin = Sprite::createWithSpriteFrameName("coin01.png");
+    coin->setPosition(Vec2(30, 90));
+    coin->setScale(1.5f);
+    scene->addChild(coin);
+    Sprite* made = Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(24, 18), "made"));
+    made->setPosition(Vec2(130, 90));
+    scene->addChild(made);
+    engine::Label* label = engine::Label::createWithSystemFont("back again", "", 16.0f);
+    label->setPosition(Vec2(80, 30));
+    scene->addChild(label);
+    auto* shapes = engine::DrawNode::create();
+    shapes->drawDot(Vec2(80, 90), 12.0f, engine::Color4F{0, 0.5f, 1, 1});
+    scene->addChild(shapes);
+    Image clip(20, 20);
+    for (int i = 0; i < 20; ++i) {
+        clip.setPixel(i, i, Color4B{255, 0, 255, 255});
+    }
+    std::vector<engine::Underlay> underlays;
+    underlays.push_back(engine::Underlay{clip, engine::Rect(0, 0, 40, 40)});
+    renderer.setUnderlays(std::move(underlays));
+    return scene;
+}
+
+TEST_F(RendererTest, AfterTheContextIsLostAndANewOneMadeTheSamePictureIsDrawn) {
+    Scene* scene = everyKindOfTexture(*renderer_);
+    const Image before = draw(scene);
+    const std::size_t memoryBefore = engine::TextureCache::getTextureMemoryBytes();
+    int opaque = 0;
+    for (std::size_t i = 3; i < before.getData().size(); i += 4) {
+        opaque += before.getData()[i] == 255 ? 1 : 0;
+    }
+    ASSERT_GT(opaque, 1500) << "the scene must draw something for the comparison to mean anything";
+
+    renderer_->contextLost();
+    EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes(), 0u);  // nothing left on the GL side
+    context_.reset();
+    std::string error;
+    context_ = engine::OffscreenGlContext::create(160, 120, error);
+    ASSERT_NE(context_, nullptr) << error;
+    renderer_->contextRestored();
+    EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes(), memoryBefore);
+
+    const Image after = draw(scene);
+    EXPECT_EQ(after.getData(), before.getData());
+}
+
+TEST_F(RendererTest, WhileTheContextIsLostNothingIsDrawnAndNothingBreaks) {
+    Scene* scene = everyKindOfTexture(*renderer_);
+    scene->retain();
+    draw(scene);
+    renderer_->contextLost();
+    testsupport::LogCapture log;
+    renderer_->render(scene);
+    EXPECT_TRUE(log.contains("context is lost"));
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 0);
+    EXPECT_TRUE(renderer_->readFrame().isEmpty());
+    // A texture going while the context is away is forgotten without GL calls.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    scene->removeAllChildren();
+    engine::AutoreleasePool::current().clear();
+    renderer_->contextRestored();
+    const Color4B diagonal = draw(scene).getPixel(5, 5);  // the underlay's diagonal, scaled up
+    EXPECT_EQ(diagonal.r, 255);
+    EXPECT_EQ(diagonal.b, 255);
+    EXPECT_GT(diagonal.a, 128);
+    scene->release();
+}
+
+TEST_F(RendererTest, AOnePixelFrameDraws) {
+    context_.reset();
+    renderer_.reset();
+    startGl(1, 1);
+    Scene* scene = Scene::create();
+    addSprite(scene, Vec2(0, 0), Vec2(0.75f, 0.25f));  // its white quadrant over the pixel
+    const Image frame = draw(scene);
+    ASSERT_EQ(frame.getWidth(), 1);
+    ASSERT_EQ(frame.getHeight(), 1);
+    EXPECT_EQ(frame.getPixel(0, 0), (Color4B{255, 255, 255, 255}));
+}
+
+TEST_F(RendererTest, AFrameBeyondTheGlLimitsIsClampedWithOneLine) {
+    renderer_.reset();
+    context_.reset();
+    testsupport::LogCapture log;
+    std::string error;
+    auto huge = engine::OffscreenGlContext::create(1 << 20, 64, error);
+    ASSERT_NE(huge, nullptr) << error;
+    renderer_ = engine::Renderer::create();
+    ASSERT_NE(renderer_, nullptr);
+    EXPECT_LT(huge->width(), 1 << 20);
+    EXPECT_EQ(huge->height(), 64);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("1048576x64"));
+
+    engine::Director::getInstance()->setFrameSize(engine::Size(float(1 << 20), 64));
+    engine::Director::getInstance()->setDesignResolutionSize(float(1 << 20), 64, engine::ResolutionPolicy::NO_BORDER);
+    Scene* scene = Scene::create();
+    addSprite(scene, Vec2(16, 16), Vec2::ANCHOR_BOTTOM_LEFT);
+    renderer_->render(scene);
+    renderer_->render(scene);
+    EXPECT_EQ(log.lines.size(), 2u);  // once for the context, once for the renderer's viewport
+    const Image frame = renderer_->readFrame();
+    EXPECT_EQ(frame.getWidth(), huge->width());
+
+    EXPECT_EQ(frame.getPixel(36, 64 - 1 - 20), (Color4B{255, 255, 255, 255}));
+}
+
+// The app's metrics on a screen H pixels high: the design resolution is the
+// frame, the content scale factor 479 / H, and everything is placed at
+// design points divided by it.
+Image drawAtScreenSize(int width, int height) {
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(engine::Size(float(width), float(height)));
+    director->setDesignResolutionSize(float(width), float(height), engine::ResolutionPolicy::NO_BORDER);
+    const float s = 479.0f / float(height);
+    director->setContentScaleFactor(s);
+    std::string error;
+    auto context = engine::OffscreenGlContext::create(width, height, error);
+    EXPECT_NE(context, nullptr) << error;
+    auto renderer = engine::Renderer::create();
+    EXPECT_NE(renderer, nullptr);
+    if (context == nullptr || renderer == nullptr) {
+        return Image();
+    }
+    engine::FileUtils::getInstance()->setSearchPaths({rendertest::realSheets()});
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("coins.plist");
+    Scene* scene = Scene::create();
+    Sprite* coin = Sprite::createWithSpriteFrameName("coin01.png");
+    coin->setPosition(Vec2(200, 300) / s);
+    scene->addChild(coin);
+    Sprite* picture = Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(96, 72), "q"));
+    picture->setPosition(Vec2(560, 250) / s);
+    picture->setRotation(20.0f);
+    scene->addChild(picture);
+    auto* shapes = engine::DrawNode::create();
+    shapes->drawSolidRect(Vec2(100, 60) / s, Vec2(400, 160) / s, engine::Color4F{0.2f, 0.7f, 0.3f, 1});
+    scene->addChild(shapes);
+    engine::Label* label = engine::Label::createWithSystemFont("Scaled alike", "", 30.0f / s);
+    label->setPosition(Vec2(426, 420) / s);
+    label->setTextColor(Color4B{200, 40, 40, 255});
+    scene->addChild(label);
+    renderer->render(scene);
+    Image frame = renderer->readFrame();
+    renderer.reset();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::AutoreleasePool::current().clear();
+    return frame;
+}
+
+// Each 2 x 2 block averaged into one pixel.
+Image halve(const Image& image) {
+    Image out(image.getWidth() / 2, image.getHeight() / 2);
+    for (int y = 0; y < out.getHeight(); ++y) {
+        for (int x = 0; x < out.getWidth(); ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    // Averaged premultiplied, as a scaler blending colours would.
+                    const Color4B c = image.getPixel(2 * x + dx, 2 * y + dy);
+                    sum[0] += c.r * c.a;
+                    sum[1] += c.g * c.a;
+                    sum[2] += c.b * c.a;
+                    sum[3] += c.a;
+                }
+            }
+            const auto straight = [&](int channel) {
+                return static_cast<std::uint8_t>(sum[3] == 0 ? 0 : (sum[channel] + sum[3] / 2) / sum[3]);
+            };
+            out.setPixel(x, y, Color4B{straight(0), straight(1), straight(2), static_cast<std::uint8_t>((sum[3] + 2) / 4)});
+        }
+    }
+    return out;
+}
+
+TEST_F(RendererTest, TheSameSceneAtTwiceTheScreenSizeAgreesAfterScaling) {
+    renderer_.reset();
+    context_.reset();
+    const Image small = drawAtScreenSize(1024, 768);
+    const Image large = drawAtScreenSize(2048, 1536);
+    ASSERT_EQ(small.getWidth(), 1024);
+    ASSERT_EQ(large.getWidth(), 2048);
+    const Image halved = halve(large);
+    EXPECT_GE(rendertest::shareAlike(small, halved, 8), 0.99);
+    // And the coin sits where the design grid says on both: design (200, 300).
+    const int coinX = int(200.0f / (479.0f / 768.0f));
+    const int coinY = 767 - int(300.0f / (479.0f / 768.0f));
+    EXPECT_GT(small.getPixel(coinX, coinY).a, 200);
+    EXPECT_GT(halved.getPixel(coinX, coinY).a, 200);
 }
 
 }  // namespace
