@@ -5,6 +5,7 @@
 // second shot with that one thing hidden (which must differ there and only
 // there).
 
+#include "activities/coin/Activity4.h"
 #include "activities/coin/CoinCollectActivity.h"
 #include "activities/coin/CoinGenericActivity.h"
 #include "activity/CActivity.h"
@@ -24,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -243,6 +247,18 @@ TEST_F(EpisodePicturesTest, Activity4sGameShowsItsFourCoinsAtTheirPlaces) {
             << where;
         expectDrawnExactlyWithin(coins[i], picture, where, "coin" + std::to_string(i));
         over.push_back(where);
+    }
+    // Each coin of the layout has its picture centred where the layout's
+    // design point lands on this frame (one design point is frame height /
+    // 479 pixels, from the bottom left).
+    const double pixelsPerPoint = picture.getHeight() / 479.0;
+    for (const CoinCollectActivity::CoinSpot& spot : Activity4::LAYOUT.coins) {
+        const double x = spot.x * pixelsPerPoint, y = picture.getHeight() - spot.y * pixelsPerPoint;
+        const bool found = std::any_of(coins.begin(), coins.end(), [&](engine::Node* coin) {
+            const std::array<double, 4> box = *pictures::frameRectOf(*coin).exact;
+            return std::abs((box[0] + box[2]) / 2 - x) <= 3.0 && std::abs((box[1] + box[3]) / 2 - y) <= 3.0;
+        });
+        EXPECT_TRUE(found) << "no coin is drawn at (" << x << ", " << y << ") for " << spot.type;
     }
     // Around the coins lies the game's opaque picture, not the clip.
     const std::vector<engine::Sprite*> backgrounds = pictures::shownSpritesOf(game, "int03_BG.png");
