@@ -11,6 +11,7 @@
 #include "player/assets/AssetCheck.h"
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -90,7 +91,7 @@ speed. Prints a line as each step ends, a summary table and the trace's path.
   --silent          the child answers no voice prompt (the second listening
                     turns and the resumes happen instead)
   --episodes N      play the whole episode N times in one process (1-1000;
-                    the limit is for the whole run)
+                    --limit is for the whole run, the default 3 hours a time)
   --shots           pictures into DIR: the splash, the home screen, the keypad,
                     the info screen, and each step's first second of its game
                     and the moment it is won (a clip-only step: a frame of its
@@ -306,7 +307,10 @@ int demoCommand(const std::vector<std::string>& args) {
         harness.host().setKeepCalls(false);
         EpisodeTarget target;
         EpisodeDemo demo(harness, target, std::cout);
-        demo.setLimit(*limit);
+        // Without --limit each episode has the default limit of its own.
+        demo.setLimit(options.values.count("--limit") != 0
+                          ? *limit
+                          : std::min(*limit * episodes, ScriptRunner::MAX_LIMIT_SECONDS));
         demo.setOnlyThumbnail(thumbnail);
         demo.setSilent(options.silent);
         demo.setEpisodes(episodes);

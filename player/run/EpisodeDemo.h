@@ -2,12 +2,15 @@
 // The demo: the app launched as the platform would, and the scripted child
 // playing from the splash clip through every step to the home screen at full
 // virtual speed. It prints a progress line as each step ends, then a summary
-// table and where the trace is, and answers how far it got:
+// table, where the trace is and, with pictures, where the contact sheet is,
+// and answers how far it got:
 //   0  home again after the closing clip (every time, when it plays the
 //      episode more than once; or, for one thumbnail, the step after it
 //      started), with no missing asset;
-//   1  home with missing assets, or the child got stuck or ran out of time;
-//   3  the flow reached a step that the app does not build yet.
+//   1  home with missing assets or a step's picture still held after a
+//      return home, or the child got stuck or ran out of time;
+//   3  the flow reached a step that the app does not build yet;
+//   4  a picture could not be made (with pictures).
 
 #include "player/child/ScriptedChild.h"
 

@@ -10,6 +10,7 @@
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
+#include "engine/res/MissingResources.h"
 #include "engine/sched/Scheduler.h"
 #include "hosts/sim/RunHarness.h"
 #include "player/child/ScriptedChild.h"
@@ -44,6 +45,9 @@ public:
 
     bool applicationDidFinishLaunching() override {
         ++launches;
+        for (const std::string& name : missingAtLaunch) {
+            engine::MissingResources::report(engine::MissingResources::Kind::File, name);
+        }
         engine::Director* director = engine::Director::getInstance();
         engine::Scene* scene = engine::Scene::create();
         director->runWithScene(scene);
@@ -128,6 +132,8 @@ public:
     // Play opens the closing step on the activity screen.
     bool playsClosingStep = false;
     bool hideButton = false;
+    // Reported as not found as the app launches.
+    std::vector<std::string> missingAtLaunch;
     int launches = 0;
     int deaths = 0;
     std::vector<std::string> input;
@@ -336,12 +342,16 @@ TEST_F(ScriptRunnerTest, AutoplayWithoutUntilEndsWhenTheEpisodeComesHomeAfterIts
     EXPECT_LT(harness_.time(), 5.0);
 }
 
-TEST_F(ScriptRunnerTest, AutoplayGivesUpOnAScreenThatNeverChanges) {
+TEST_F(ScriptRunnerTest, AutoplayGivesUpOnAScreenThatNeverChangesNamingTheLastFileNotFound) {
     app_.hideButton = true;
+    app_.missingAtLaunch = {"storefront_bg.png", "int03_BG.png"};
     const RunOutcome outcome = play("launch\nautoplay\n");
     EXPECT_EQ(outcome.status, RunOutcome::TIMED_OUT);
     EXPECT_EQ(outcome.line, 2);
-    EXPECT_NE(outcome.message.find("screen 2 did not change for 20 minutes"), std::string::npos)
+    EXPECT_NE(
+        outcome.message.find(
+            "screen 2 did not change for 20 minutes; the last resource that failed to load: int03_BG.png"),
+        std::string::npos)
         << outcome.message;
 }
 
