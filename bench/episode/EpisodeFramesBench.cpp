@@ -118,6 +118,8 @@ constexpr double MAX_GAME_DRAW_P99_US = 250.0;
 
 struct DrawCost {
     std::vector<double> us;
+    // Building the frame's command list alone (no GL call).
+    std::vector<double> buildUs;
     int mostCalls = 0;
     int mostQuads = 0;
 };
@@ -238,6 +240,11 @@ void BM_WholeEpisodeFramesDrawn(benchmark::State& state) {
             const auto drawn = std::chrono::steady_clock::now();
             const std::string bucket = playHeadAside() ? "game, playhead aside" : "game, playhead open";
             DrawCost& draw = draws[bucket];
+            const auto buildStart = std::chrono::steady_clock::now();
+            static_cast<void>(pictures.renderer()->buildQueue(nullptr));
+            draw.buildUs.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - buildStart)
+                    .count());
             draw.us.push_back(std::chrono::duration<double, std::micro>(drawn - drawStart).count());
             if (const engine::RenderStats* stats = pictures.lastFrameStats()) {
                 draw.mostCalls = std::max(draw.mostCalls, stats->drawCalls);
@@ -278,9 +285,9 @@ void BM_WholeEpisodeFramesDrawn(benchmark::State& state) {
             continue;
         }
         const FrameCost& frame = frames[bucket];
-        std::printf("%-36s %7zu %9d %9d %11.1f %11.1f %11.1f %13.1f\n", bucket.c_str(), draw.us.size(),
+        std::printf("%-36s %7zu %9d %9d %11.1f %11.1f %11.1f %12.1f %13.1f\n", bucket.c_str(), draw.us.size(),
                     draw.mostCalls, draw.mostQuads, percentile(draw.us, 0.5), percentile(draw.us, 0.99),
-                    *std::max_element(draw.us.begin(), draw.us.end()),
+                    *std::max_element(draw.us.begin(), draw.us.end()), percentile(draw.buildUs, 0.99),
                     frame.totalUs / static_cast<double>(std::max(1L, frame.frames)));
     }
     std::printf("\nmost draw calls in a game frame, by game:\n");
@@ -296,6 +303,8 @@ void BM_WholeEpisodeFramesDrawn(benchmark::State& state) {
         aside.mostCalls <= MAX_GAME_DRAW_CALLS && p99 <= MAX_GAME_DRAW_P99_US ? "within" : "OVER");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    std::printf("game frames, playhead compact or hidden: building the command list alone, p99 %.1f us\n",
+                percentile(aside.buildUs, 0.99));
     std::printf("peak resident memory of the drawn run: %ld MB\n", usage.ru_maxrss / 1024);
     state.counters["game_draw_calls_max"] = aside.mostCalls;
     state.counters["game_draw_p99_us"] = p99;

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] bool draw(std::string& error);
     // The counts of the last frame drawn; null before the first.
     [[nodiscard]] const engine::RenderStats* lastFrameStats() const;
+    // The renderer, for measuring its parts; null before the first picture.
+    [[nodiscard]] engine::Renderer* renderer() { return renderer_.get(); }
 
     // The clip frames beneath the scene now, in the order they are drawn.
     [[nodiscard]] std::vector<engine::Underlay> underlays();
