@@ -200,11 +200,9 @@ bool EpisodeDemo::playOnce(DemoResult& result, int episode, bool& stopped, Scrip
         const SimSettings& settings = harness_.settings();
         const CacheCensus census =
             CacheCensus::take(target_, {settings.storageDirectory, settings.assetPackDirectory});
-        // A picture that something still holds, or one from no file, can
-        // never go: a leak. One that only the cache holds goes at its next
-        // trim, and is named, not failed.
-        result.cacheLeaks =
-            std::max(result.cacheLeaks, census.heldElsewhere.size() + census.unnamed() + census.spriteFrames);
+        // Home keeps the home screen's and the playhead's pictures, and
+        // nothing of the steps: not even one that only the cache still holds.
+        result.cacheLeaks = std::max(result.cacheLeaks, census.others() + census.spriteFrames);
         out_ << "episode " << episode << " home: the texture cache holds " << census.describe() << std::endl;
     }
     return true;

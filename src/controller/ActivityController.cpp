@@ -396,6 +396,11 @@ void ActivityController::removePreviousScreen() {
             CActivity* previous = m_ptrPreviousActivity;
             m_ptrPreviousActivity = nullptr;
             deleteActivity(previous, m_nPreviousFlowNumber, m_nPreviousPlayheadNumber);
+            // The switch trimmed the texture cache while this activity still
+            // held its pictures; what only the cache holds now goes with it.
+            // Sprite frames are left to the next switch: the new activity may
+            // not show all of its sheets' frames yet.
+            engine::TextureCache::getInstance()->removeUnusedTextures();
         }
     }
     m_nPreviousFlowNumber = 0;

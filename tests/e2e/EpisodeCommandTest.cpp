@@ -552,8 +552,7 @@ TEST_F(EpisodeCommandTest, AfterEachReturnHomeTheCachesHoldTheHomeScreenAndThePl
     }
     ASSERT_EQ(census.size(), 2u) << run.out;
     for (const std::string& line : census) {
-        EXPECT_EQ(line.find("still held by something"), std::string::npos) << line;
-        EXPECT_EQ(line.find("made from no file"), std::string::npos) << line;
+        EXPECT_NE(line.find("all the home screen's and the playhead's"), std::string::npos) << line;
         EXPECT_EQ(line.find("sprite frame"), std::string::npos) << line;
     }
     EXPECT_EQ(census[0], census[1]) << "the second episode keeps what the first kept, and no more";
