@@ -72,7 +72,8 @@ std::vector<std::string> SoakScript::next(double now) {
     switch (kind) {
         case Tap: {
             const Point p = somewhere();
-            lines.push_back(format("tap %.1f %.1f", p.x, p.y));
+            // Now and then a second finger, as while another is still down.
+            lines.push_back(format(chance(0.15) ? "tap %.1f %.1f finger 1" : "tap %.1f %.1f", p.x, p.y));
             break;
         }
         case Drag: {
@@ -82,17 +83,19 @@ std::vector<std::string> SoakScript::next(double now) {
             break;
         }
         case Fingers: {
+            // One of three fingers; one in ten is never lifted.
+            const double finger = below(3);
             const Point a = somewhere();
-            lines.push_back(format("down %.1f %.1f", a.x, a.y));
+            lines.push_back(format("down %.1f %.1f finger %.0f", a.x, a.y, finger));
             const int moves = below(4);
             for (int m = 0; m < moves; ++m) {
                 const Point b = somewhere();
-                lines.push_back(format("move %.1f %.1f", b.x, b.y));
+                lines.push_back(format("move %.1f %.1f finger %.0f", b.x, b.y, finger));
                 lines.push_back(format("wait %.2f", uniform(0.0, 0.3)));
             }
             if (chance(0.9)) {
                 const Point c = somewhere();
-                lines.push_back(format("up %.1f %.1f", c.x, c.y));
+                lines.push_back(format("up %.1f %.1f finger %.0f", c.x, c.y, finger));
             }
             break;
         }

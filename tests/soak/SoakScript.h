@@ -1,7 +1,7 @@
 #pragma once
 // The soak's child and platform: a seeded generator of run-script lines that
 // a child poking at a tablet and a platform that comes and goes would
-// produce: taps, drags and stray fingers anywhere (the playhead's band more
+// produce: taps, drags and stray fingers (up to three at once) anywhere (the playhead's band more
 // often), back and menu, tilts up to absurd values, voice and silence, focus,
 // headset, background periods at any moment (each with the focus loss that
 // comes with it), resets, process deaths with relaunch, and exits.
