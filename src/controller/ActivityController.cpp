@@ -420,6 +420,7 @@ void ActivityController::startSplashScreen() {
     createSplashScreen();
     setScreen(SCREEN_SPLASH, false, false);
     m_splashPlayer->play(SPLASH_CLIP);
+    watchClipStart();
 }
 
 void ActivityController::releaseSplashPlayer() {
@@ -527,6 +528,11 @@ void ActivityController::updateSplashScreen() {
     if (!m_bPreInterstitialRequested) {
         m_bPreInterstitialRequested = true;
         loadInterstitialAd(HostEvents::TRUE_TEXT);
+    }
+    // The position is a question to the host: asked only until the first frame.
+    if (m_bWatchingClipStart && m_splashPlayer != nullptr &&
+        m_splashPlayer->getPlayerState() == VIDEO_PLAYING && m_splashPlayer->getCurrentPositin() > 0) {
+        stopWatchingClipStart();
     }
     if (m_splashPlayer != nullptr && m_splashPlayer->getPlayerState() == VIDEO_COMPLETED) {
         if (m_homeScreen != nullptr) {
@@ -1046,6 +1052,19 @@ void ActivityController::stopWatchingClipStart() {
 
 void ActivityController::clipStartTimeout(float /*dt*/) {
     stopWatchingClipStart();
+    if (mScreen == SCREEN_SPLASH) {
+        if (m_splashPlayer == nullptr ||
+            (m_splashPlayer->getPlayerState() == VIDEO_PLAYING && m_splashPlayer->getCurrentPositin() > 0)) {
+            return;
+        }
+        engine::log(
+            "ActivityController::clipStartTimeout: the splash clip '%s' showed no frame in %g s; the home "
+            "screen follows",
+            SPLASH_CLIP, static_cast<double>(CLIP_START_TIMEOUT));
+        // The splash screen's own way on from a finished clip takes it home.
+        m_splashPlayer->finishUnplayed(1);
+        return;
+    }
     if (mScreen == SCREEN_INTRO_VIDEO) {
         if (m_introPlayer == nullptr ||
             (m_introPlayer->getPlayerState() == VIDEO_PLAYING && m_introPlayer->getCurrentPositin() > 0)) {

@@ -5,9 +5,10 @@
 // before, moves the episode on from its per-frame update, asks the host for
 // ads at fixed moments, routes every touch and the back key, listens for the
 // host's custom events, and pauses and restores the screen across background
-// periods (the pause cover, the restore timers and the settle hold). A lead-in
-// or intro clip that shows no frame within CLIP_START_TIMEOUT is given up on,
-// so a missing or damaged clip never leaves the child on a dead screen.
+// periods (the pause cover, the restore timers and the settle hold). A lead-in,
+// the splash clip or the intro clip that shows no frame within
+// CLIP_START_TIMEOUT is given up on, so a missing or damaged clip never leaves
+// the child on a dead screen.
 //
 // Two numberings of activities meet here: flow numbers (the episode's order,
 // what `getNextActivity` answers) and playhead numbers (the thumbnails).
@@ -71,8 +72,9 @@ public:
     static constexpr float PLAYER_POLL_INTERVAL = 0.2f;
     static constexpr float PLAYER_WAIT_TIMEOUT = 10.0f;
     static constexpr float FAIL_SAFE_PAUSE_DELAY = 0.6f;
-    // A lead-in or intro clip that has shown no frame this long after it was
-    // asked to start is given up on: the step goes on as if it had ended.
+    // A lead-in, splash or intro clip that has shown no frame this long after
+    // it was asked to start is given up on: the screen goes on as if it had
+    // ended.
     static constexpr float CLIP_START_TIMEOUT = 5.0f;
     // The activity is held while its player plays or pauses for more frames
     // than this after a restore.
@@ -147,7 +149,8 @@ public:
     void checkForMediaPlayerState(float dt);
     void stopWaitingForMediaPlayerState(float dt);
     void failSafePause(float dt);
-    // CLIP_START_TIMEOUT after a lead-in or the intro clip was asked to start.
+    // CLIP_START_TIMEOUT after a lead-in, the splash or the intro clip was
+    // asked to start.
     void clipStartTimeout(float dt);
 
     // --- state, for the delegate, the playhead and tests -------------------------

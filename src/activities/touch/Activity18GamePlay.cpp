@@ -71,19 +71,33 @@ bool Activity18GamePlay::updateActivity(float /*dt*/) {
     }
     const VideoEventType state = m_pVideoPlayer->getPlayerState();
     if (state == VIDEO_PLAYING) {
-        if (!m_bActivityStarted && m_pVideoPlayer->getCurrentPositin() > BACKDROP_MS) {
-            pauseVideo();
-            m_pPlayHead->HiddenMode();
-            m_nVoiceSoundId = TappingGame::playOpeningSounds();
-            m_bActivityStarted = true;
-            m_pWenna->run(-1, TappingGame::WENNA_IDLE, nullptr);
-            schedule(engine::schedule_selector(&Activity18GamePlay::audioTimer), TappingGame::TICK_SECONDS);
+        if (!m_bActivityStarted) {
+            const int position = m_pVideoPlayer->getCurrentPositin();
+            m_bClipShown = m_bClipShown || position > 0;
+            if (position > BACKDROP_MS) {
+                pauseVideo();
+                startGame();
+            }
         }
     } else if (state == VIDEO_COMPLETED) {
-        m_pVideoPlayer->seekTo(0.0f);
-        playVideo();
+        if (m_bClipShown) {
+            m_pVideoPlayer->seekTo(0.0f);
+            playVideo();
+        } else if (!m_bActivityStarted) {
+            // Given up on before it showed a frame: replaying it would only
+            // wait again, so the game goes on without its backdrop.
+            startGame();
+        }
     }
     return false;
+}
+
+void Activity18GamePlay::startGame() {
+    m_pPlayHead->HiddenMode();
+    m_nVoiceSoundId = TappingGame::playOpeningSounds();
+    m_bActivityStarted = true;
+    m_pWenna->run(-1, TappingGame::WENNA_IDLE, nullptr);
+    schedule(engine::schedule_selector(&Activity18GamePlay::audioTimer), TappingGame::TICK_SECONDS);
 }
 
 void Activity18GamePlay::runAnim() {

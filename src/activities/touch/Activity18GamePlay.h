@@ -4,7 +4,8 @@
 // and Wenna waits for the tap (see Activity17 for the game). It has no voice
 // prompt and no picture of its own; all eleven octopus sheets load at once.
 // It counts as started from the outset, so a return from the background
-// always restarts the game.
+// always restarts the game. A clip that never shows a frame is given up on by
+// the controller; the game then begins without its backdrop.
 
 #include "activities/touch/TappingGame.h"
 #include "activity/CActivity.h"
@@ -60,6 +61,8 @@ private:
     void setActivityComplete();
     // The part of a return from the background that waits a second.
     void restartGame(float dt);
+    // The music, the opening line, Wenna waiting and the reminders' clock.
+    void startGame();
 
     CCZAnimation* m_pWenna = nullptr;
     CCZAnimation* m_pOctopus = nullptr;
@@ -68,4 +71,6 @@ private:
     int m_nReminderTicks = 0;
     int m_nReminderSoundId = -1;
     int m_nVoiceSoundId = -1;
+    // The clip has shown a frame: only such a clip is replayed at its end.
+    bool m_bClipShown = false;
 };

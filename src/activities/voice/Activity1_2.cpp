@@ -145,6 +145,13 @@ int Activity1_2::clipPosition() const {
 }
 
 void Activity1_2::updateActivity1() {
+    // A lead-in that has ended, played out or given up on before it showed
+    // a frame, reaches none of the positions the voice part waits for: the
+    // game follows as after the switch, or the child would wait for good.
+    if (m_pVideoPlayer != nullptr && m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
+        leaveVoicePart();
+        return;
+    }
     if (!m_bVoiceAccepted) {
         updatePromptAt(PROMPT_POSITION + 1);
         // Unlike the turns, this survives the background: the restore needs it.
@@ -162,10 +169,18 @@ void Activity1_2::updateActivity1() {
         return;
     }
     if (isPlaying() && clipPosition() > SWITCH_POSITION) {
-        if (m_pPlayHead != nullptr) {
-            m_pPlayHead->CompactMode();
-        }
-        m_nPart = PART_SPYGLASS;
+        leaveVoicePart();
+    }
+}
+
+void Activity1_2::leaveVoicePart() {
+    if (m_pPlayHead != nullptr) {
+        m_pPlayHead->CompactMode();
+    }
+    m_nPart = PART_SPYGLASS;
+    if (m_bPassiveShown) {
+        // A clip that ends within the passive show leaves it over the game.
+        m_pListener->stopAllInternalActions();
     }
 }
 

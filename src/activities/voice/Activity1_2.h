@@ -5,7 +5,8 @@
 // - 1 (flow step 1, thumbnail 1): the lead-in plays from 0 s and stops at
 //   62.5 s for a spoken answer in up to two listening turns; after the answer
 //   a passive listener show runs at 71 s, and at 76 s the object switches to
-//   the spyglass game, which begins when the clip ends.
+//   the spyglass game, which begins when the clip ends. A clip that ends
+//   before 76 s (or is given up on unplayed) switches at its end.
 // - 2 (thumbnail 2): the same clip from 99 s; the game begins when it ends.
 //
 // In the game the child grabs the glowing handle and drags downwards: the
@@ -121,6 +122,8 @@ protected:
 
 private:
     void updateActivity1();
+    // On to the game part, which begins once the clip has completed.
+    void leaveVoicePart();
     void updateActivity2();
     // Turn 0, the glow back at rest, the lens opaque.
     void resetHandle();

@@ -181,6 +181,51 @@ INSTANTIATE_TEST_SUITE_P(Entries, Activity1_2EntryTest,
                                            EntryCase{"ByThumbnailTwo", 2, false, 99000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct EndedLeadInCase {
+    const char* name;
+    // The lead-in's length; 0: the clip is gone from the pack.
+    double clipSeconds;
+};
+
+class Activity1_2EndedLeadInTest : public Activity1_2Test,
+                                   public ::testing::WithParamInterface<EndedLeadInCase> {};
+
+TEST_P(Activity1_2EndedLeadInTest, ALeadInThatEndsBeforeTheVoicePartLeadsStraightToTheGame) {
+    const EndedLeadInCase& c = GetParam();
+    if (c.clipSeconds > 0.0) {
+        writeClip(Activity1_2::LEAD_IN_CLIP, c.clipSeconds);
+    } else {
+        removeFile(Activity1_2::LEAD_IN_CLIP);
+    }
+    ASSERT_NO_FATAL_FAILURE(reachHome());
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    ASSERT_TRUE(runUntil([&] { return spyglass() != nullptr; }, 4.0));
+    ASSERT_TRUE(runUntil([&] { return spyglass()->isActivityStarted(); }, c.clipSeconds + 7.0))
+        << "the game never began";
+    EXPECT_EQ(spyglass()->getPart(), Activity1_2::PART_SPYGLASS);
+    EXPECT_TRUE(spyglass()->hasActivityStarted());
+    EXPECT_FALSE(spyglass()->isPromptReached());
+    EXPECT_EQ(listenRequests(), 0);
+    harness_->stepFrames(1);
+    EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_HIDDEN));
+    for (engine::Sprite* sprite : {spyglass()->getSpyBackground(), spyglass()->getLens(),
+                                   spyglass()->getSpyglass(), spyglass()->getHandleGlow()}) {
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(sprite->isVisible());
+    }
+    EXPECT_EQ(sounding(), (std::multiset<std::string>{Activity1_2::INTRO_MUSIC, Activity1_2::VOICE_LINE}));
+
+    turnBy(70.0f);
+    EXPECT_TRUE(spyglass()->isWon());
+    ASSERT_TRUE(runUntilClass("Activity3", 3.0));
+    EXPECT_EQ(playHead()->getCurrentIndex(), Activity1_2::MARKER_INDEX);
+}
+
+INSTANTIATE_TEST_SUITE_P(LeadIns, Activity1_2EndedLeadInTest,
+                         ::testing::Values(EndedLeadInCase{"Missing", 0.0},
+                                           EndedLeadInCase{"ShorterThanThePrompt", 30.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Activity1_2Test, AWinAfterTheOceanLoopStartedSilencesBothTheLoopAndTheIntroMusic) {
     reachGameByThumbnail();
     // The ocean loop joins the intro music 6 s in; the music runs on.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,55 @@ TEST_F(ActivityControllerTest, ABackgroundPeriodDoesNotLeaveAnIntroThatNeverStar
     EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO);
     harness_->runFor(0.2);
     EXPECT_EQ(currentClass(), "Activity1_2");
+}
+
+struct SplashFault {
+    const char* name;
+    // false: the file is gone; true: it is there but no clip.
+    bool damaged;
+};
+
+class ActivityControllerSplashTest : public ActivityControllerTest,
+                                     public ::testing::WithParamInterface<SplashFault> {};
+
+TEST_P(ActivityControllerSplashTest, ASplashClipThatNeverStartsGoesHomeAfterFiveSeconds) {
+    removeFile(ActivityController::SPLASH_CLIP);
+    if (GetParam().damaged) {
+        std::ofstream(path(ActivityController::SPLASH_CLIP)) << "not a clip";
+    }
+    launch();
+    harness_->runFor(4.9);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_SPLASH);
+    EXPECT_FALSE(controller()->getHomeScreen()->isVisible());
+    EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::SPLASH_CLIP), 0);
+
+    harness_->runFor(0.2);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
+    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::SPLASH_CLIP), 1);
+    harness_->stepFrames(1);
+    EXPECT_EQ(controller()->getSplashPlayer(), nullptr);
+    EXPECT_EQ(widgetsOf(ActivityController::SPLASH_CLIP), 0);
+
+    // The home screen works as after a splash clip that played.
+    controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
+    ASSERT_TRUE(harness_->runUntil([&] { return current() != nullptr; }, controllertest::kIntroSeconds + 2.0));
+    EXPECT_EQ(currentClass(), "Activity1_2");
+    harness_->runFor(6.0);
+    EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::SPLASH_CLIP), 1) << "one line for the clip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ActivityControllerSplashTest,
+                         ::testing::Values(SplashFault{"Missing", false}, SplashFault{"Damaged", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ActivityControllerTest, ASplashClipThatPlaysLongerThanFiveSecondsIsNotCutShort) {
+    writeClip(ActivityController::SPLASH_CLIP, 8.0);
+    launch();
+    harness_->runFor(7.5);
+    EXPECT_EQ(controller()->getScreen(), SCREEN_SPLASH);
+    ASSERT_TRUE(runUntilScreen(SCREEN_HOME, 1.5));
+    EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::SPLASH_CLIP), 0);
 }
 
 // --- the end of the episode --------------------------------------------------------

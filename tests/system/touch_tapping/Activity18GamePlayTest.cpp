@@ -79,6 +79,29 @@ TEST_F(Activity18GamePlayTest, ABackgroundBeforeTheClipShowsFramesStillGivesAGam
     ASSERT_TRUE(runUntilGone(activity, 2.0));
 }
 
+TEST_F(Activity18GamePlayTest, WithoutItsClipTheGameStillBeginsOnceTheClipIsGivenUpOn) {
+    removeFile(Activity18GamePlay::CLIP);
+    reachHome();
+    controller()->setScreen(kFlowGamePlay, true, false);
+    Activity18GamePlay* activity = game();
+    ASSERT_NE(activity, nullptr);
+    harness_->runFor(4.9);
+    EXPECT_FALSE(activity->isActivityStarted());
+
+    ASSERT_TRUE(runUntilStarted(1.0)) << "the game never began";
+    EXPECT_TRUE(activity->getWenna()->isSpriteVisible());
+    EXPECT_EQ(activity->getWenna()->getCurrentAnimNo(), TappingGame::WENNA_IDLE);
+    EXPECT_EQ(starts(TappingGame::MUSIC_LOOP).size(), 1u);
+    EXPECT_EQ(starts(TappingGame::VOICE_LINE).size(), 1u);
+    harness_->runFor(1.0);
+    EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_HIDDEN);
+    EXPECT_EQ(starts(TappingGame::MUSIC_LOOP).size(), 1u) << "the game begins once";
+
+    tapOnFrame(Activity18GamePlay::CATCH_WINDOWS[0]);
+    ASSERT_TRUE(runUntilGone(activity, 2.0));
+    EXPECT_EQ(TappingFactory::last->requests.back(), "flow " + std::to_string(kFlowAfter));
+}
+
 TEST_F(Activity18GamePlayTest, EverySheetItLoadedLeavesTheCacheWithIt) {
     reachHome();
     controller()->setScreen(kFlowGamePlay, true, false);
