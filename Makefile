@@ -3,7 +3,7 @@
 PRESET ?= $(if $(CI),ci,dev)
 JOBS   ?= $(shell nproc)
 
-.PHONY: deps configure build test demo bench fuzz soak clean
+.PHONY: deps configure build test demo bench fuzz soak golden clean
 
 deps:
 	scripts/install-deps
@@ -18,11 +18,12 @@ test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
 # The whole episode played by the scripted child, on an optimised build and
-# the placeholder asset pack (generated once, then cached in the build tree).
+# the placeholder asset pack (generated once, then cached in the build tree),
+# with a picture of every step and a contact sheet of them.
 demo: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target episode asset_pack
-	build/release/player/episode demo --assets build/release/assets --out build/release/demo
+	build/release/player/episode demo --shots --assets build/release/assets --out build/release/demo
 
 bench: deps
 	cmake --preset release
@@ -47,6 +48,11 @@ soak: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target soak_tests asset_pack
 	scripts/soak
+
+# The renderer's reference pictures, drawn anew on purpose (look at each
+# before committing it).
+golden: build
+	EPISODE_UPDATE_GOLDEN=1 build/$(PRESET)/tests/engine_render_tests
 
 clean:
 	rm -rf build

@@ -38,7 +38,7 @@ commands:
   demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
        [--episodes N] [--shots]
                           let the scripted child play the whole episode
-  check-assets DIR        list what the episode needs and DIR lacks
+  check-assets DIR        list what the episode needs and DIR lacks or holds damaged
 
 `episode COMMAND --help` tells more about each.
 )";
@@ -106,9 +106,13 @@ not built yet"); 4 a picture could not be made (with --shots).
 constexpr const char* CHECK_HELP = R"(usage: episode check-assets DIR
 
 Lists every file, sprite frame, particle definition, clip and sound that the
-episode names and DIR lacks, grouped by activity.
+episode names and DIR lacks, grouped by activity; then every file that is
+there but that the engine cannot read as it would (a picture's pixels, a
+sheet and its atlas, a particle file, a clip's or a sound's header and
+length), each with the reason.
 
-exit status: 0 nothing missing; 1 something missing; 2 DIR cannot be read.
+exit status: 0 nothing missing or damaged; 1 something missing or damaged;
+2 DIR cannot be read.
 )";
 
 std::string defaultAssets() {
