@@ -15,6 +15,7 @@
 #include "controller/ActivityController.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/res/Texture2D.h"
 #include "hosts/sim/RunHarness.h"
 #include "hosts/sim/SimPictures.h"
 #include "hosts/sim/SimSettings.h"
@@ -122,7 +123,25 @@ struct DrawCost {
     std::vector<double> buildUs;
     int mostCalls = 0;
     int mostQuads = 0;
+    // Quads left out as unable to show, and textures uploaded, over the frames.
+    int mostCulled = 0;
+    long uploads = 0;
+    // The textures of the draw calls of the frame with the most, in order.
+    std::string mostCallsFrame;
 };
+
+std::string drawnTextures(const engine::RenderQueue& queue) {
+    std::string names;
+    for (const engine::RenderCommand& command : queue.getCommands()) {
+        if (command.kind == engine::RenderCommand::Kind::Draw) {
+            names += command.texture != nullptr ? command.texture->getName() : std::string("(shape)");
+            names += " ";
+        } else {
+            names += command.kind == engine::RenderCommand::Kind::PushClip ? "[ " : "] ";
+        }
+    }
+    return names;
+}
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) {
@@ -184,8 +203,11 @@ DrawCost openPlayHeadOverAGame(RunHarness& harness, SimPictures& pictures, std::
         }
         cost.us.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        pictures.present();
         cost.mostCalls = std::max(cost.mostCalls, pictures.lastFrameStats()->drawCalls);
         cost.mostQuads = std::max(cost.mostQuads, pictures.lastFrameStats()->quads);
+        cost.mostCulled = std::max(cost.mostCulled, pictures.lastFrameStats()->culled);
+        cost.uploads += pictures.lastFrameStats()->textureUploads;
     }
     return cost;
 }
@@ -238,17 +260,24 @@ void BM_WholeEpisodeFramesDrawn(benchmark::State& state) {
                 return;
             }
             const auto drawn = std::chrono::steady_clock::now();
+            // The swap's wait, outside the figure: the CPU side only.
+            pictures.present();
             const std::string bucket = playHeadAside() ? "game, playhead aside" : "game, playhead open";
             DrawCost& draw = draws[bucket];
             const auto buildStart = std::chrono::steady_clock::now();
-            static_cast<void>(pictures.renderer()->buildQueue(nullptr));
+            const engine::RenderQueue& queue = pictures.renderer()->buildQueue(nullptr);
             draw.buildUs.push_back(
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - buildStart)
                     .count());
             draw.us.push_back(std::chrono::duration<double, std::micro>(drawn - drawStart).count());
             if (const engine::RenderStats* stats = pictures.lastFrameStats()) {
+                if (stats->drawCalls > draw.mostCalls) {
+                    draw.mostCallsFrame = std::string(before->getClassName()) + ": " + drawnTextures(queue);
+                }
                 draw.mostCalls = std::max(draw.mostCalls, stats->drawCalls);
                 draw.mostQuads = std::max(draw.mostQuads, stats->quads);
+                draw.mostCulled = std::max(draw.mostCulled, stats->culled);
+                draw.uploads += stats->textureUploads;
                 int& calls = callsByGame[std::string(before->getClassName()) +
                                          (bucket == "game, playhead aside" ? "" : " (playhead open)")];
                 calls = std::max(calls, stats->drawCalls);
@@ -278,17 +307,23 @@ void BM_WholeEpisodeFramesDrawn(benchmark::State& state) {
         state.SkipWithError("the episode did not come home; generate the pack (target asset_pack) first");
         return;
     }
-    std::printf("\ndrawn at 1280 x 720\n%-36s %7s %9s %9s %11s %11s %11s %13s\n", "frames", "count",
-                "calls max", "quads max", "draw p50 us", "draw p99 us", "draw max us", "frame mean us");
+    std::printf("\ndrawn at 1280 x 720\n%-36s %7s %9s %9s %10s %8s %11s %11s %11s %12s %13s\n", "frames", "count",
+                "calls max", "quads max", "culled max", "uploads", "draw p50 us", "draw p99 us", "draw max us",
+                "build p99 us", "frame mean us");
     for (const auto& [bucket, draw] : draws) {
         if (draw.us.empty()) {
             continue;
         }
         const FrameCost& frame = frames[bucket];
-        std::printf("%-36s %7zu %9d %9d %11.1f %11.1f %11.1f %12.1f %13.1f\n", bucket.c_str(), draw.us.size(),
-                    draw.mostCalls, draw.mostQuads, percentile(draw.us, 0.5), percentile(draw.us, 0.99),
+        std::printf("%-36s %7zu %9d %9d %10d %8ld %11.1f %11.1f %11.1f %12.1f %13.1f\n", bucket.c_str(),
+                    draw.us.size(), draw.mostCalls, draw.mostQuads, draw.mostCulled, draw.uploads, percentile(draw.us, 0.5), percentile(draw.us, 0.99),
                     *std::max_element(draw.us.begin(), draw.us.end()), percentile(draw.buildUs, 0.99),
                     frame.totalUs / static_cast<double>(std::max(1L, frame.frames)));
+    }
+    for (const auto& [bucket, draw] : draws) {
+        if (!draw.mostCallsFrame.empty()) {
+            std::printf("%s, the frame with the most draw calls: %s\n", bucket.c_str(), draw.mostCallsFrame.c_str());
+        }
     }
     std::printf("\nmost draw calls in a game frame, by game:\n");
     for (const auto& [game, calls] : callsByGame) {

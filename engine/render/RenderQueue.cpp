@@ -28,6 +28,50 @@ void RenderQueue::clear() {
     commands_.clear();
     clipDepth_ = 0;
     quads_ = 0;
+    culled_ = 0;
+    clipBounds_.clear();
+}
+
+void RenderQueue::setVisibleArea(const Rect& worldRect, float slack) {
+    slack_ = std::isfinite(slack) && slack > 0.0f ? slack : 0.0f;
+    visible_ = Bounds{worldRect.getMinX() - slack_, worldRect.getMinY() - slack_, worldRect.getMaxX() + slack_,
+                      worldRect.getMaxY() + slack_};
+    hasVisibleArea_ = true;
+}
+
+bool RenderQueue::cannotShow(const RenderVertex* vertices, std::size_t count, const BlendFunc& blend) const {
+    // A clear source changes nothing when the frame's own share is kept whole:
+    // true of "over" and additive, whatever the texture holds, as the texel is
+    // multiplied by the vertex colour.
+    constexpr std::uint32_t kZero = 0;
+    constexpr std::uint32_t kOne = 1;
+    constexpr std::uint32_t kSrcAlpha = 0x0302;
+    constexpr std::uint32_t kOneMinusSrcAlpha = 0x0303;
+    const bool clearKeepsFrame = (blend.src == kOne || blend.src == kSrcAlpha || blend.src == kZero) &&
+                                 (blend.dst == kOne || blend.dst == kOneMinusSrcAlpha);
+    bool clear = clearKeepsFrame;
+    Bounds b{vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
+    for (std::size_t i = 0; i < count; ++i) {
+        const RenderVertex& v = vertices[i];
+        const Color4B& c = v.color;
+        clear = clear && c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+        b.minX = std::min(b.minX, v.x);
+        b.maxX = std::max(b.maxX, v.x);
+        b.minY = std::min(b.minY, v.y);
+        b.maxY = std::max(b.maxY, v.y);
+    }
+    if (clear) {
+        return true;
+    }
+    if (!clipBounds_.empty() || hasVisibleArea_) {
+        const Bounds& area = clipBounds_.empty() ? visible_ : clipBounds_.back();
+        // Written so that a NaN corner keeps the shape (the GL decides).
+        if (b.maxX < area.minX || b.minX > area.maxX || b.maxY < area.minY || b.minY > area.maxY ||
+            area.maxX <= area.minX || area.maxY <= area.minY) {
+            return true;
+        }
+    }
+    return false;
 }
 
 RenderCommand& RenderQueue::commandFor(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
@@ -52,6 +96,10 @@ RenderCommand& RenderQueue::commandFor(Texture2D* texture, const BlendFunc& blen
 
 void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
                           const RenderVertex (&corners)[4]) {
+    if (cannotShow(corners, 4, blend)) {
+        ++culled_;
+        return;
+    }
     RenderCommand& command = commandFor(texture, blend, shader, 4);
     const auto base = static_cast<std::uint16_t>(command.vertexCount);
     vertices_.insert(vertices_.end(), corners, corners + 4);
@@ -83,6 +131,10 @@ void RenderQueue::addTriangles(Texture2D* texture, const BlendFunc& blend, Shade
             return;
         }
     }
+    if (cannotShow(vertices, vertexCount, blend)) {
+        ++culled_;
+        return;
+    }
     RenderCommand& command = commandFor(texture, blend, shader, vertexCount);
     const std::uint32_t base = command.vertexCount;
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
@@ -99,6 +151,15 @@ void RenderQueue::pushClip(const Rect& worldRect) {
     command.clip = worldRect;
     commands_.push_back(command);
     ++clipDepth_;
+    // Clips nest: what shows is inside every one of them.
+    Bounds inner{worldRect.getMinX() - slack_, worldRect.getMinY() - slack_, worldRect.getMaxX() + slack_,
+                 worldRect.getMaxY() + slack_};
+    if (!clipBounds_.empty() || hasVisibleArea_) {
+        const Bounds& outer = clipBounds_.empty() ? visible_ : clipBounds_.back();
+        inner = Bounds{std::max(inner.minX, outer.minX), std::max(inner.minY, outer.minY),
+                       std::min(inner.maxX, outer.maxX), std::min(inner.maxY, outer.maxY)};
+    }
+    clipBounds_.push_back(inner);
 }
 
 void RenderQueue::popClip() {
@@ -109,6 +170,7 @@ void RenderQueue::popClip() {
     command.kind = RenderCommand::Kind::PopClip;
     commands_.push_back(command);
     --clipDepth_;
+    clipBounds_.pop_back();
 }
 
 }  // namespace engine

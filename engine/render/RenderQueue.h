@@ -5,6 +5,10 @@
 // fall into one command, so each command is one draw call. Clip rectangles
 // (in world points) nest; a node's clips end after its children.
 //
+// Shapes that cannot show cost no draw call: one wholly outside the visible
+// area or the innermost clip, or one whose vertices are all clear under a
+// blend that leaves the frame as it is for a clear source, is dropped here.
+//
 // Knows nothing of GL: building a frame needs no context.
 
 #include "engine/base/Color.h"
@@ -72,6 +76,11 @@ public:
     void addTriangles(Texture2D* texture, const BlendFunc& blend, ShaderKind shader, const RenderVertex* vertices,
                       std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount);
 
+    // The part of the world the frame shows, in world points; a margin of
+    // `slack` points keeps shapes that touch a pixel the scissor rounds out to.
+    // Until set, everything counts as visible.
+    void setVisibleArea(const Rect& worldRect, float slack);
+
     void pushClip(const Rect& worldRect);
     void popClip();
     [[nodiscard]] int getClipDepth() const { return clipDepth_; }
@@ -84,16 +93,29 @@ public:
     [[nodiscard]] const std::vector<std::uint16_t>& getIndices() const { return indices_; }
     [[nodiscard]] const std::vector<RenderCommand>& getCommands() const { return commands_; }
     [[nodiscard]] int getQuadCount() const { return quads_; }
+    // Quads and shapes dropped since clear() because they cannot show.
+    [[nodiscard]] int getCulledCount() const { return culled_; }
 
 private:
     RenderCommand& commandFor(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
                               std::size_t vertexCount);
+    [[nodiscard]] bool cannotShow(const RenderVertex* vertices, std::size_t count, const BlendFunc& blend) const;
+
+    struct Bounds {
+        float minX, minY, maxX, maxY;
+    };
 
     std::vector<RenderVertex> vertices_;
     std::vector<std::uint16_t> indices_;
     std::vector<RenderCommand> commands_;
     int clipDepth_ = 0;
     int quads_ = 0;
+    int culled_ = 0;
+    bool hasVisibleArea_ = false;
+    float slack_ = 0.0f;
+    Bounds visible_{0.0f, 0.0f, 0.0f, 0.0f};
+    // The visible area cut by each open clip in turn; back() bounds what shows.
+    std::vector<Bounds> clipBounds_;
     GlyphAtlasSet* glyphAtlases_ = nullptr;
 };
 

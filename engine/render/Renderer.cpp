@@ -472,6 +472,15 @@ void Renderer::visit(Node* node) {
 const RenderQueue& Renderer::buildQueue(Scene* scene) {
     queue_.clear();
     viewport_ = computeViewport();
+    const Viewport& v = viewport_;
+    if (v.scaleX > 0.0f && v.scaleY > 0.0f) {
+        // The frame in world points; a pixel's slack, as scissors round outwards.
+        const float left = -v.originX / v.scaleX;
+        const float bottom = -v.originY / v.scaleY;
+        queue_.setVisibleArea(Rect(left, bottom, static_cast<float>(v.width) / v.scaleX,
+                                   static_cast<float>(v.height) / v.scaleY),
+                              1.0f / std::min(v.scaleX, v.scaleY));
+    }
     addUnderlays();
     if (scene == nullptr) {
         scene = Director::getInstance()->getRunningScene();
@@ -505,6 +514,7 @@ void Renderer::submit() {
     const std::vector<RenderVertex>& vertices = queue_.getVertices();
     const std::vector<std::uint16_t>& indices = queue_.getIndices();
     stats_.quads = queue_.getQuadCount();
+    stats_.culled = queue_.getCulledCount();
     stats_.vertices = static_cast<int>(vertices.size());
     if (vertices.empty()) {
         return;
@@ -607,6 +617,14 @@ void Renderer::submit() {
         ++stats_.drawCalls;
     }
     glDisable(GL_SCISSOR_TEST);
+    // Hands the frame to the rasteriser now rather than when its queue fills.
+    glFlush();
+}
+
+void Renderer::finishFrame() {
+    if (!contextLost_) {
+        glFinish();
+    }
 }
 
 Image Renderer::readFrame() const {

@@ -46,6 +46,8 @@ struct RenderStats {
     int vertices = 0;
     int textureUploads = 0;
     int clips = 0;
+    // Quads and shapes left out because they cannot show.
+    int culled = 0;
 };
 
 class Renderer {
@@ -65,6 +67,10 @@ public:
     // Clears to transparent and draws `scene` (nullptr: the director's running
     // scene) at the director's frame size into the current framebuffer.
     void render(Scene* scene = nullptr);
+    // Waits until the GL has drawn everything submitted, as a device's swap
+    // does. A host that never reads a frame back must call it once a frame,
+    // or the GL queues frame after frame and the process grows without end.
+    void finishFrame();
     // The frame just drawn: straight RGBA8888, top row first.
     [[nodiscard]] Image readFrame() const;
     // The context is gone with its GL objects: forget every handle, delete nothing.

@@ -130,6 +130,7 @@ bool SimPictures::prepare(std::string& error) {
         return false;
     }
     if (!renderer_) {
+        shownUnderlays_.clear();
         renderer_ = engine::Renderer::create();
         if (!renderer_) {
             error = "the renderer could not start in the off-screen GL context";
@@ -137,6 +138,23 @@ bool SimPictures::prepare(std::string& error) {
         }
     }
     return true;
+}
+
+std::string SimPictures::underlayKey() const {
+    const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+    std::string key = std::to_string(frame.width) + "x" + std::to_string(frame.height);
+    for (const auto& [index, widget] : video_.widgets()) {
+        if (!isShowing(widget)) {
+            continue;
+        }
+        const engine::Rect box = widgetRect(widget, frame);
+        char place[160];
+        std::snprintf(place, sizeof place, "|%d@%.17g:%g,%g,%g,%g:", index, widget.positionMs, box.origin.x,
+                      box.origin.y, box.size.width, box.size.height);
+        key += place;
+        key += widget.path;
+    }
+    return key;
 }
 
 std::vector<engine::Underlay> SimPictures::underlays() {
@@ -174,10 +192,21 @@ bool SimPictures::draw(std::string& error) {
     if (!prepare(error)) {
         return false;
     }
-    renderer_->setUnderlays(underlays());
+    // The key holds at least the frame size, so it is never empty once made.
+    std::string key = underlayKey();
+    if (key != shownUnderlays_) {
+        renderer_->setUnderlays(underlays());
+        shownUnderlays_ = std::move(key);
+    }
     renderer_->render(engine::Director::getInstance()->getRunningScene());
     drawn_ = true;
     return true;
+}
+
+void SimPictures::present() {
+    if (renderer_ && context_) {
+        renderer_->finishFrame();
+    }
 }
 
 const engine::RenderStats* SimPictures::lastFrameStats() const {

@@ -55,6 +55,10 @@ public:
     // Draws the current frame and submits it without waiting for the GL or
     // reading it back: what a device does each frame, for timing.
     [[nodiscard]] bool draw(std::string& error);
+    // Waits until the GL has finished the frame drawn, as a device's swap
+    // does once a frame; without it a run of draw() calls queues up frames
+    // in the GL faster than a software rasteriser empties the queue.
+    void present();
     // The counts of the last frame drawn; null before the first.
     [[nodiscard]] const engine::RenderStats* lastFrameStats() const;
     // The renderer, for measuring its parts; null before the first picture.
@@ -64,6 +68,9 @@ public:
     [[nodiscard]] std::vector<engine::Underlay> underlays();
 
 private:
+    // What the underlays depend on: each showing widget's clip, position and
+    // rectangle. The same key means the same pictures.
+    [[nodiscard]] std::string underlayKey() const;
     // A current context of the director's frame size with a renderer in it.
     [[nodiscard]] bool prepare(std::string& error);
 
@@ -78,4 +85,8 @@ private:
     int contextWidth_ = 0;
     int contextHeight_ = 0;
     bool drawn_ = false;
+    // The key of the underlays the renderer holds; empty before any were
+    // handed over. A paused clip beneath a game is decoded and uploaded once,
+    // not once a frame.
+    std::string shownUnderlays_;
 };

@@ -154,7 +154,9 @@ TEST_F(RendererGoldenTest, ParticleSystemAfterFixedStepsWithAFixedSeed) {
     EXPECT_EQ(galaxy->getPremultipliedBlendFunc(), engine::RenderQueue::BLEND_ADDITIVE);
     EXPECT_EQ(peas->getPremultipliedBlendFunc(), engine::RenderQueue::BLEND_PREMULTIPLIED);
     const Image frame = draw(scene);
-    EXPECT_EQ(renderer_->lastFrameStats().quads, int(galaxy->getParticleCount() + peas->getParticleCount()));
+    // Every particle is drawn, or left out because it is off the frame or faded out.
+    EXPECT_EQ(renderer_->lastFrameStats().quads + renderer_->lastFrameStats().culled,
+              int(galaxy->getParticleCount() + peas->getParticleCount()));
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2);
     EXPECT_TRUE(rendertest::matchesGolden(frame, "particles"));
 }

@@ -13,6 +13,7 @@
 #include "engine/res/FileUtils.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "engine/res/Texture2D.h"
+#include "engine/ui/ListView.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,71 @@ TEST_F(RendererTest, DrawingOrderIsTheSceneGraphsAndABatchNodeIsOneCall) {
     // yellow, blue, red, green (four textures), then the 30 batch members.
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 5);
     EXPECT_EQ(renderer_->lastFrameStats().quads, 34);
+}
+
+TEST_F(RendererTest, WhatCannotShowCostsNoDrawCallAndTheSamePictureIsDrawn) {
+    // Sprites of one picture, some of them at the frame's edges, so that
+    // culling that cuts too much changes the picture.
+    const auto addShown = [this](Scene* scene) {
+        addSprite(scene, Vec2(30, 30));
+        addSprite(scene, Vec2(158, 60), Vec2::ANCHOR_BOTTOM_LEFT);  // two columns inside the right edge
+        addSprite(scene, Vec2(80, -22), Vec2::ANCHOR_BOTTOM_LEFT);   // two rows inside the bottom edge
+        // Its centre is outside the top left corner, a turned corner is not.
+        addSprite(scene, Vec2(-8, 124))->setRotation(45.0f);
+    };
+    Texture2D* other = solid(Color4B{0, 255, 255, 255});
+    const auto addHidden = [other](Scene* scene, const Vec2& position, std::uint8_t opacity) {
+        Sprite* sprite = Sprite::createWithTexture(other);
+        sprite->setPosition(position);
+        sprite->setOpacity(opacity);
+        scene->addChild(sprite);
+    };
+    Scene* reference = Scene::create();
+    addShown(reference);
+    const Image expected = draw(reference);
+    ASSERT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+    ASSERT_GT(at(expected, 159, 70).a, 0);
+    ASSERT_GT(at(expected, 90, 1).a, 0);
+    ASSERT_GT(at(expected, 1, 117).a, 0);
+
+    // The same, with another picture between each of them that cannot show:
+    // each would split the run in two.
+    Scene* scene = Scene::create();
+    addSprite(scene, Vec2(30, 30));
+    addHidden(scene, Vec2(-20, 60), 255);    // beyond the left edge
+    addSprite(scene, Vec2(158, 60), Vec2::ANCHOR_BOTTOM_LEFT);
+    addHidden(scene, Vec2(200, 200), 255);   // beyond the top right corner
+    addSprite(scene, Vec2(80, -22), Vec2::ANCHOR_BOTTOM_LEFT);
+    addHidden(scene, Vec2(80, 60), 0);       // on screen, fully transparent
+    addSprite(scene, Vec2(-8, 124))->setRotation(45.0f);
+    addHidden(scene, Vec2(80, -20), 255);    // beneath the bottom edge
+    const Image frame = draw(scene);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+    // The clear one never reaches the list: a sprite of no opacity draws nothing.
+    EXPECT_EQ(renderer_->lastFrameStats().culled, 3);
+    EXPECT_TRUE(frame.getData() == expected.getData()) << "culling changed the picture";
+
+    // Inside a clip, what lies outside the clip's rectangle is left out too.
+    Scene* clipped = Scene::create();
+    auto* list = engine::ListView::create();
+    list->setContentSize(engine::Size(40, 40));
+    list->setPosition(Vec2(10, 10));
+    list->setItemsMargin(10.0f);
+    for (int i = 0; i < 6; ++i) {
+        auto* item = engine::Widget::create();
+        item->setContentSize(engine::Size(40, 40));
+        Sprite* sprite = Sprite::createWithTexture(i % 2 == 0 ? picture_ : other);
+        sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        sprite->setScale(40.0f / 32.0f);
+        item->addChild(sprite);
+        list->pushBackCustomItem(item);
+    }
+    clipped->addChild(list);
+    const Image inList = draw(clipped);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(renderer_->lastFrameStats().culled, 5);
+    EXPECT_EQ(at(inList, 20, 20), (Color4B{0, 0, 255, 255}));  // the first item's blue quarter
+    EXPECT_EQ(at(inList, 55, 20).a, 0);
 }
 
 TEST_F(RendererTest, GlyphsAreRasterisedOncePerFontAndSizeAndOnlyForNewText) {
