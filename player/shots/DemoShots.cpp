@@ -63,9 +63,11 @@ std::string stepHead(std::size_t index, const ScriptedChild::Step& step) {
 
 // "step07-Activity6".
 std::string stepBase(std::size_t index, const ScriptedChild::Step& step) {
-    char number[16];
-    std::snprintf(number, sizeof number, "step%02zu-", index + 1);
-    return number + step.className;
+    std::string number = std::to_string(index + 1);
+    if (number.size() < 2) {
+        number.insert(0, "0");
+    }
+    return "step" + number + "-" + step.className;
 }
 
 }  // namespace
