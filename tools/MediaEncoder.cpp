@@ -38,18 +38,7 @@ bool encodeTo(const std::vector<std::string>& argsBeforeOutput, const Subprocess
 
 bool encodeTo(const std::vector<std::string>& argsBeforeOutput, const std::vector<std::uint8_t>& input,
               const std::string& path, std::string& error) {
-    bool given = false;
-    return encodeTo(
-        argsBeforeOutput,
-        [&](std::vector<std::uint8_t>& chunk) {
-            if (given) {
-                return false;
-            }
-            chunk = input;
-            given = true;
-            return true;
-        },
-        path, error);
+    return encodeTo(argsBeforeOutput, Subprocess::whole(input), path, error);
 }
 
 bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {

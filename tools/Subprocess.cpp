@@ -42,20 +42,20 @@ std::string lastLines(const std::string& text, std::size_t maxChars) {
 
 }  // namespace
 
+Subprocess::Producer Subprocess::whole(const std::vector<std::uint8_t>& input) {
+    return [&input, given = false](std::vector<std::uint8_t>& chunk) mutable {
+        if (given) {
+            return false;
+        }
+        chunk = input;
+        given = true;
+        return true;
+    };
+}
+
 bool Subprocess::run(const std::vector<std::string>& argv, const std::vector<std::uint8_t>& input,
                      std::string& error) {
-    bool given = false;
-    return run(
-        argv,
-        [&](std::vector<std::uint8_t>& chunk) {
-            if (given) {
-                return false;
-            }
-            chunk = input;
-            given = true;
-            return true;
-        },
-        error);
+    return run(argv, whole(input), error);
 }
 
 bool Subprocess::run(const std::vector<std::string>& argv, const Producer& input, std::string& error) {

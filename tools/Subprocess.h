@@ -22,6 +22,8 @@ public:
     // larger than memory (a long clip's frames) streams through.
     [[nodiscard]] static bool run(const std::vector<std::string>& argv, const Producer& input,
                                   std::string& error);
+    // A producer that hands `input` over whole, once; `input` must outlive it.
+    [[nodiscard]] static Producer whole(const std::vector<std::uint8_t>& input);
     // Whether `program` can be started at all (it answers `-version`).
     [[nodiscard]] static bool available(const std::string& program);
 };

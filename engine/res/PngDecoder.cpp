@@ -158,20 +158,34 @@ bool PngDecoder::readSize(const std::uint8_t* data, std::size_t size, int& width
     return true;
 }
 
-bool PngDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
-    if (!isPng(data, size)) {
+namespace {
+
+// Decodes into whichever of `image` and `pixels` is given.
+bool decodeInto(const std::uint8_t* data, std::size_t size, Image* image, TexturePixels* pixels,
+                std::string& error) {
+    if (!PngDecoder::isPng(data, size)) {
         error = "no PNG signature";
         return false;
     }
-    Image image;
     std::vector<png_bytep> rows;
     PngJob job;
     job.data = data;
     job.size = size;
-    job.image = &image;
+    job.image = image;
+    job.pixels = pixels;
     job.rows = &rows;
     if (!runPng(&job)) {
         error = job.error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PngDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+    Image image;
+    if (!decodeInto(data, size, &image, nullptr, error)) {
         return false;
     }
     out = std::move(image);
@@ -180,19 +194,8 @@ bool PngDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, 
 
 bool PngDecoder::decodeForUpload(const std::uint8_t* data, std::size_t size, TexturePixels& out,
                                  std::string& error) {
-    if (!isPng(data, size)) {
-        error = "no PNG signature";
-        return false;
-    }
     TexturePixels pixels;
-    std::vector<png_bytep> rows;
-    PngJob job;
-    job.data = data;
-    job.size = size;
-    job.pixels = &pixels;
-    job.rows = &rows;
-    if (!runPng(&job)) {
-        error = job.error;
+    if (!decodeInto(data, size, nullptr, &pixels, error)) {
         return false;
     }
     pixels.premultiply();
