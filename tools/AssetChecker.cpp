@@ -169,7 +169,7 @@ struct SheetVerdict {
     std::map<std::string, std::string> frames;
 };
 
-SheetVerdict inspectSheet(const fs::path& root, const std::string& name, const SheetContents& contents) {
+SheetVerdict examineSheet(const fs::path& root, const std::string& name, const SheetContents& contents) {
     SheetVerdict verdict;
     const std::string rootName = rootText(root);
     if (contents.format < 0 || contents.format > 3) {
@@ -332,7 +332,7 @@ std::vector<MissingAsset> checkAssets(const AssetManifest& manifest, const std::
     return missing;
 }
 
-AssetReport inspectAssets(const AssetManifest& manifest, const std::string& directory, const MediaReader& media) {
+AssetReport examineAssets(const AssetManifest& manifest, const std::string& directory, const MediaReader& media) {
     AssetReport report;
     // The engine resolves relative names through its search paths, not the
     // working directory.
@@ -363,7 +363,7 @@ AssetReport inspectAssets(const AssetManifest& manifest, const std::string& dire
         }
         auto it = sheetVerdicts.find(name);
         if (it == sheetVerdicts.end()) {
-            it = sheetVerdicts.emplace(name, inspectSheet(root, name, contents->second)).first;
+            it = sheetVerdicts.emplace(name, examineSheet(root, name, contents->second)).first;
         }
         return &it->second;
     };

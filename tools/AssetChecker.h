@@ -4,7 +4,7 @@
 // and the folder lacks, in the manifest's group order. Frames are looked up
 // in the frame lists of the sheets the folder has, so a sheet from a real art
 // drop that lacks a frame the code asks for is caught before a run.
-// checkAssets looks at existence only. inspectAssets also reads every file
+// checkAssets looks at existence only. examineAssets also reads every file
 // that is there as the engine will (pictures and atlases decoded to pixels,
 // sheets through the sprite-frame cache, particle files through the particle
 // loader, the font through FreeType, clips and sounds through the caller's
@@ -73,5 +73,5 @@ using MediaReader =
 // Uses the engine's texture, sprite-frame and font caches and its
 // autorelease pool, and leaves them empty of what it loaded: call it outside
 // any frame, with no app running.
-[[nodiscard]] AssetReport inspectAssets(const AssetManifest& manifest, const std::string& directory,
+[[nodiscard]] AssetReport examineAssets(const AssetManifest& manifest, const std::string& directory,
                                         const MediaReader& media = {});

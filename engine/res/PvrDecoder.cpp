@@ -235,9 +235,12 @@ bool PvrDecoder::readHeader(const std::uint8_t* data, std::size_t size, PvrHeade
     return true;
 }
 
-bool PvrDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
-    PvrHeader header;
-    if (!readHeader(data, size, header, error)) {
+namespace {
+
+// The header, checked against the bytes that follow it: the first level must
+// be there whole. A v3 file's orientation comes from its metadata.
+bool readFirstLevel(const std::uint8_t* data, std::size_t size, PvrHeader& header, std::string& error) {
+    if (!PvrDecoder::readHeader(data, size, header, error)) {
         return false;
     }
     if (header.dataOffset > size || header.levelSize > size - header.dataOffset) {
@@ -246,7 +249,43 @@ bool PvrDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, 
         return false;
     }
     if (header.version == 3) {
-        header.flippedVertically = v3FlippedVertically(data + HEADER_SIZE, header.dataOffset - HEADER_SIZE);
+        header.flippedVertically =
+            v3FlippedVertically(data + PvrDecoder::HEADER_SIZE, header.dataOffset - PvrDecoder::HEADER_SIZE);
+    }
+    return true;
+}
+
+// The GL layout a PVR format uploads in (BGRA8888 is swapped to RGBA once).
+TexturePixels::Format uploadFormat(PvrPixelFormat format) {
+    using Format = TexturePixels::Format;
+    switch (format) {
+        case PvrPixelFormat::RGBA8888:
+        case PvrPixelFormat::BGRA8888:
+            return Format::RGBA8888;
+        case PvrPixelFormat::RGBA4444:
+            return Format::RGBA4444;
+        case PvrPixelFormat::RGBA5551:
+            return Format::RGBA5551;
+        case PvrPixelFormat::RGB565:
+            return Format::RGB565;
+        case PvrPixelFormat::RGB888:
+            return Format::RGB888;
+        case PvrPixelFormat::A8:
+            return Format::A8;
+        case PvrPixelFormat::I8:
+            return Format::L8;
+        case PvrPixelFormat::AI88:
+            return Format::LA88;
+    }
+    return Format::RGBA8888;
+}
+
+}  // namespace
+
+bool PvrDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
+    PvrHeader header;
+    if (!readFirstLevel(data, size, header, error)) {
+        return false;
     }
     Image image(header.width, header.height);
     convert(data + header.dataOffset, std::size_t(header.width) * std::size_t(header.height), header.format,
@@ -261,48 +300,13 @@ bool PvrDecoder::decode(const std::uint8_t* data, std::size_t size, Image& out, 
 bool PvrDecoder::decodeForUpload(const std::uint8_t* data, std::size_t size, TexturePixels& out,
                                  std::string& error) {
     PvrHeader header;
-    if (!readHeader(data, size, header, error)) {
+    if (!readFirstLevel(data, size, header, error)) {
         return false;
     }
-    if (header.dataOffset > size || header.levelSize > size - header.dataOffset) {
-        error = "the file has " + std::to_string(size) + " bytes; the header needs " +
-                std::to_string(header.dataOffset + header.levelSize);
-        return false;
-    }
-    if (header.version == 3) {
-        header.flippedVertically = v3FlippedVertically(data + HEADER_SIZE, header.dataOffset - HEADER_SIZE);
-    }
-    using Format = TexturePixels::Format;
     TexturePixels pixels;
     pixels.width = header.width;
     pixels.height = header.height;
-    switch (header.format) {
-        case PvrPixelFormat::RGBA8888:
-        case PvrPixelFormat::BGRA8888:
-            pixels.format = Format::RGBA8888;
-            break;
-        case PvrPixelFormat::RGBA4444:
-            pixels.format = Format::RGBA4444;
-            break;
-        case PvrPixelFormat::RGBA5551:
-            pixels.format = Format::RGBA5551;
-            break;
-        case PvrPixelFormat::RGB565:
-            pixels.format = Format::RGB565;
-            break;
-        case PvrPixelFormat::RGB888:
-            pixels.format = Format::RGB888;
-            break;
-        case PvrPixelFormat::A8:
-            pixels.format = Format::A8;
-            break;
-        case PvrPixelFormat::I8:
-            pixels.format = Format::L8;
-            break;
-        case PvrPixelFormat::AI88:
-            pixels.format = Format::LA88;
-            break;
-    }
+    pixels.format = uploadFormat(header.format);
     const std::uint8_t* first = data + header.dataOffset;
     pixels.bytes.assign(first, first + header.levelSize);
     if (header.format == PvrPixelFormat::BGRA8888) {

@@ -35,7 +35,7 @@ int checkAssetFolder(const std::string& directory, std::ostream& out, std::ostre
         return 2;
     }
     const AssetManifest manifest = AssetManifest::builtIn();
-    const AssetReport report = inspectAssets(manifest, directory, &HostMediaReader::readSeconds);
+    const AssetReport report = examineAssets(manifest, directory, &HostMediaReader::readSeconds);
     if (report.clean()) {
         out << directory << ": nothing missing (" << manifest.entries().size() << " assets checked)\n";
         return 0;

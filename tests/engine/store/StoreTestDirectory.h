@@ -1,6 +1,6 @@
 #pragma once
 // A fresh temporary directory per test, removed with everything in it, plus
-// whole-file helpers for planting and inspecting files.
+// whole-file helpers for planting and reading back files.
 
 #include <gtest/gtest.h>
 

@@ -47,12 +47,12 @@ void replaceOnce(std::string& text, const std::string& from, const std::string& 
     text.replace(at, from.size(), to);
 }
 
-class AssetInspectionTest : public ::testing::Test {
+class AssetExaminationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
         dir_ = fs::temp_directory_path() /
-               ("episode-inspection-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+               ("episode-examination-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::vector<ManifestError> errors;
@@ -87,8 +87,8 @@ public:
 
 protected:
 
-    [[nodiscard]] AssetReport inspect() const {
-        return inspectAssets(manifest_, dir_.string(),
+    [[nodiscard]] AssetReport examine() const {
+        return examineAssets(manifest_, dir_.string(),
                              [this](AssetKind, const std::string& path, std::string& error) -> std::optional<double> {
                                  auto it = lengths_.find(fs::path(path).filename().string());
                                  if (it == lengths_.end()) {
@@ -103,15 +103,15 @@ protected:
     AssetManifest manifest_;
 };
 
-TEST_F(AssetInspectionTest, SoundFolderHasNothingMissingOrDamaged) {
-    const AssetReport report = inspect();
+TEST_F(AssetExaminationTest, SoundFolderHasNothingMissingOrDamaged) {
+    const AssetReport report = examine();
     EXPECT_EQ(report.missing, std::vector<MissingAsset>{});
     EXPECT_EQ(report.damaged, std::vector<DamagedAsset>{});
 }
 
 struct DamageCase {
     const char* name;
-    std::function<void(AssetInspectionTest&)> damage;
+    std::function<void(AssetExaminationTest&)> damage;
     // The one damaged entry expected in Activity9 (kind, name), and a part
     // of its reason.
     const char* kind;
@@ -119,31 +119,31 @@ struct DamageCase {
     const char* reason;
 };
 
-TEST_F(AssetInspectionTest, EachKindOfDamageIsListedWithItsReason) {
+TEST_F(AssetExaminationTest, EachKindOfDamageIsListedWithItsReason) {
     const std::vector<DamageCase> cases = {
-        {"zeroed picture", [](AssetInspectionTest& t) {
+        {"zeroed picture", [](AssetExaminationTest& t) {
              t.write("int09_background.png", std::string(64, '\0'));
          }, "picture", "int09_background.png", "neither PNG nor PVR"},
-        {"truncated picture pixels", [](AssetInspectionTest& t) {
+        {"truncated picture pixels", [](AssetExaminationTest& t) {
              auto& a = t;
              const std::string png = a.read("int09_background.png");
              a.write("int09_background.png", png.substr(0, png.size() - 20));
          }, "picture", "int09_background.png", "int09_background.png"},
-        {"truncated atlas", [](AssetInspectionTest& t) {
+        {"truncated atlas", [](AssetExaminationTest& t) {
              auto& a = t;
              const std::string atlas = a.read("int09_lipSync.pvr.ccz");
              a.write("int09_lipSync.pvr.ccz", atlas.substr(0, atlas.size() / 2));
          }, "atlas", "int09_lipSync.pvr.ccz", "int09_lipSync.pvr.ccz"},
-        {"unknown sheet format", [](AssetInspectionTest& t) {
+        {"unknown sheet format", [](AssetExaminationTest& t) {
              auto& a = t;
              std::string plist = a.read("int09_lipSync.plist");
              replaceOnce(plist, "<integer>2</integer>", "<integer>7</integer>");
              a.write("int09_lipSync.plist", plist);
          }, "sheet", "int09_lipSync.plist", "format 7"},
-        {"garbage sheet", [](AssetInspectionTest& t) {
+        {"garbage sheet", [](AssetExaminationTest& t) {
              t.write("int09_lipSync.plist", "<plist><dict><key>");
          }, "sheet", "int09_lipSync.plist", "int09_lipSync.plist"},
-        {"frame outside its atlas", [](AssetInspectionTest& t) {
+        {"frame outside its atlas", [](AssetExaminationTest& t) {
              auto& a = t;
              std::string plist = a.read("int09_lipSync.plist");
              const std::size_t frame = plist.find("int09_lipSync_002.png");
@@ -151,7 +151,7 @@ TEST_F(AssetInspectionTest, EachKindOfDamageIsListedWithItsReason) {
              plist.replace(rect, plist.find("}}", rect) + 2 - rect, "{{0,0},{5000,5000}}");
              a.write("int09_lipSync.plist", plist);
          }, "frame", "int09_lipSync_002.png", "outside"},
-        {"emitter without a usable texture", [](AssetInspectionTest& t) {
+        {"emitter without a usable texture", [](AssetExaminationTest& t) {
              auto& a = t;
              std::string plist = a.read("particles.plist");
              const std::size_t key = plist.find("<key>textureImageData</key>");
@@ -159,10 +159,10 @@ TEST_F(AssetInspectionTest, EachKindOfDamageIsListedWithItsReason) {
              plist.replace(value, plist.find("</string>", value) - value, "<string>!!!!");
              a.write("particles.plist", plist);
          }, "particle", "particles.plist", "base64"},
-        {"clip shorter than the episode needs", [](AssetInspectionTest& t) {
+        {"clip shorter than the episode needs", [](AssetExaminationTest& t) {
              t.lengths_["QMTZ_LeadIn09.mp4"] = 40.0;
          }, "clip", "QMTZ_LeadIn09.mp4", "plays 40.00 s; the episode needs 100.00 s"},
-        {"unreadable sound", [](AssetInspectionTest& t) { t.lengths_.erase("ocean.wav"); },
+        {"unreadable sound", [](AssetExaminationTest& t) { t.lengths_.erase("ocean.wav"); },
          "sound", "ocean.wav", "no readable header"},
     };
     for (const DamageCase& c : cases) {
@@ -170,7 +170,7 @@ TEST_F(AssetInspectionTest, EachKindOfDamageIsListedWithItsReason) {
         TearDown();
         SetUp();
         c.damage(*this);
-        const AssetReport report = inspect();
+        const AssetReport report = examine();
         EXPECT_EQ(report.missing, std::vector<MissingAsset>{});
         ASSERT_GE(report.damaged.size(), 1u);
         EXPECT_EQ(report.damaged[0].group, "Activity9");
@@ -187,10 +187,10 @@ TEST_F(AssetInspectionTest, EachKindOfDamageIsListedWithItsReason) {
 
 // Over a broken atlas the sheet's frames are not listed one by one, and a
 // missing file stays in the missing list, not the damaged one.
-TEST_F(AssetInspectionTest, BrokenAtlasHidesItsFramesAndMissingStaysMissing) {
+TEST_F(AssetExaminationTest, BrokenAtlasHidesItsFramesAndMissingStaysMissing) {
     write("int09_lipSync.pvr.ccz", "CCZ!");
     fs::remove(dir_ / "ocean.wav");
-    const AssetReport report = inspect();
+    const AssetReport report = examine();
     const std::vector<MissingAsset> missing = {{"Activity9", "sound", "ocean.wav", ""}};
     EXPECT_EQ(report.missing, missing);
     ASSERT_EQ(report.damaged.size(), 1u);
@@ -198,8 +198,8 @@ TEST_F(AssetInspectionTest, BrokenAtlasHidesItsFramesAndMissingStaysMissing) {
 }
 
 // Without a media reader clips and sounds are only looked for.
-TEST_F(AssetInspectionTest, WithoutMediaReaderClipsAreOnlyLookedFor) {
-    EXPECT_TRUE(inspectAssets(manifest_, dir_.string()).clean());
+TEST_F(AssetExaminationTest, WithoutMediaReaderClipsAreOnlyLookedFor) {
+    EXPECT_TRUE(examineAssets(manifest_, dir_.string()).clean());
 }
 
 }  // namespace
