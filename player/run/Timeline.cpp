@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -11,11 +12,17 @@ constexpr int PID = 1;
 // Written out once the buffer holds this much, so memory stays flat.
 constexpr std::size_t FLUSH_BYTES = 1 << 16;
 
-void appendNumber(std::string& out, double value) {
-    // Viewers read fractional microseconds; a nanosecond is finer than any
-    // phase measured here. NaN has no JSON form.
+// Microseconds with three decimals, from whole nanoseconds: a slice's end
+// (its ts plus its dur) then falls exactly where the next one's ts does,
+// so the viewers never see two slices of a track overlap by a rounding.
+long long nanoseconds(double microseconds) {
+    return std::isfinite(microseconds) ? std::llround(microseconds * 1000.0) : 0;
+}
+
+void appendNanoseconds(std::string& out, long long ns) {
     char text[40];
-    std::snprintf(text, sizeof text, "%.3f", std::isfinite(value) ? value : 0.0);
+    std::snprintf(text, sizeof text, "%s%lld.%03lld", ns < 0 ? "-" : "", std::llabs(ns) / 1000,
+                  std::llabs(ns) % 1000);
     out += text;
 }
 
@@ -61,7 +68,7 @@ void Timeline::complete(int tid, std::string_view name, std::string_view categor
     }
     beginEvent('X', tid, name, category, ts);
     buffer_ += ",\"dur\":";
-    appendNumber(buffer_, std::max(0.0, dur));
+    appendNanoseconds(buffer_, std::max(0LL, nanoseconds(ts + std::max(0.0, dur)) - nanoseconds(ts)));
     endEvent(args);
 }
 
@@ -95,7 +102,7 @@ void Timeline::beginEvent(char phase, int tid, std::string_view name, std::strin
     }
     if (phase != 'M') {
         buffer_ += ",\"ts\":";
-        appendNumber(buffer_, ts);
+        appendNanoseconds(buffer_, nanoseconds(ts));
     }
 }
 

@@ -515,15 +515,22 @@ TEST_F(TimelineTest, ARunsTimelineHasEveryTrackNestedAndAgreesWithItsTrace) {
     expectSlicesAt("activity", created);
 
     // Sounds: one slice per voice the trace started, named by its file, on
-    // tracks where none overlaps another.
+    // tracks where none overlaps another, from its start to its stop.
     std::multiset<std::string> started;
+    std::map<int, double> startedAt;
+    std::map<int, double> stoppedAt;
     for (const TraceLine& r : records) {
         const std::string op = r.kind == "sound" ? r.json->textOf("op") : "";
+        const int id = static_cast<int>(r.json->numberOf("id"));
         if (op == "play" || op == "loop" || op == "music") {
             started.insert(r.json->textOf("file"));
+            startedAt[id] = r.t;
+        } else if ((op == "stop" || op == "stop-loop") && startedAt.count(id) != 0 && stoppedAt.count(id) == 0) {
+            stoppedAt[id] = r.t;
         }
     }
     std::multiset<std::string> sliced;
+    std::size_t stopsSeen = 0;
     for (const char* prefix : {"music", "effects"}) {
         for (int tid : tracks.tracksNamed(prefix)) {
             const std::vector<Event> slices = tracks.slices(tid);
@@ -531,11 +538,21 @@ TEST_F(TimelineTest, ARunsTimelineHasEveryTrackNestedAndAgreesWithItsTrace) {
             for (const Event& s : slices) {
                 sliced.insert(s.name);
                 EXPECT_GT(s.dur, 0.0) << s.name;
+                ASSERT_NE(s.args, nullptr) << s.name;
+                const int id = static_cast<int>(s.args->numberOf("id"));
+                ASSERT_EQ(startedAt.count(id), 1U) << s.name;
+                EXPECT_NEAR(s.ts, startedAt[id] * 1e6, FRAME_US + 1000.0) << s.name;
+                if (stoppedAt.count(id) != 0) {
+                    ++stopsSeen;
+                    EXPECT_EQ(s.args->textOf("end"), "stopped") << s.name;
+                    EXPECT_NEAR(s.end(), stoppedAt[id] * 1e6, FRAME_US + 1000.0) << s.name;
+                }
             }
         }
     }
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(sliced, started);
+    EXPECT_GT(stopsSeen, 0U) << "the home screen's music stops as the intro clip starts";
     EXPECT_NE(started.count("KRV_intro_music.m4a"), 0U) << "the home screen's music";
 
     // Host calls: one instant per call of the trace, in its order, named
@@ -592,6 +609,12 @@ TEST_F(TimelineTest, ADrawnRunShowsDrawingAndSubmissionInsideItsFrames) {
         ++counts[e.name];
     }
     ASSERT_GT(frames.size(), 30U);
+    // The first drawn frame makes the GL context: far longer than its slot,
+    // it is shrunk into it like any frame that overruns.
+    expectNoOverlap(frames, "frames");
+    for (const Event& frame : frames) {
+        EXPECT_LE(frame.dur, FRAME_US + 1e-3);
+    }
     EXPECT_EQ(counts["drawing"], frames.size());
     EXPECT_EQ(counts["submission"], frames.size());
     EXPECT_EQ(counts["scheduler"], frames.size());
