@@ -82,11 +82,12 @@ TraceValue::Members TimelineRecorder::clockDescription(bool draw) {
                           "inside a phase lie inside it, in the order made; those made between frames lie "
                           "at the end of the frame before.")},
         {"phases",
-         TraceValue::text(draw ? "posted calls, scheduler, actions, sound, autorelease, drawing (scene walk, "
-                                 "batching and GL calls), submission (waiting for the GL to finish the "
-                                 "frame, as a swap does)"
-                               : "posted calls, scheduler, actions, sound, autorelease (the run draws "
-                                 "nothing)")},
+         TraceValue::text(std::string("host tick (where the host reports it), posted calls (made on other "
+                                      "threads), scheduler, actions, sound, autorelease, ") +
+                          (draw ? "drawing (scene walk, batching and GL calls), submission (waiting for the GL "
+                                  "to finish the frame, as a swap does); "
+                                : "no drawing (the run draws nothing); ") +
+                          "scene end for the frame that ends the app")},
         {"drawn", TraceValue::boolean(draw)},
     };
 }
@@ -245,13 +246,7 @@ void TimelineRecorder::finish() {
     const double end = std::max(cursor_, harness_.time() * 1e6);
     checkProcess(cursor_);
     lookAtVoices(end);
-    std::vector<int> ids;
-    for (const auto& [id, voice] : voices_) {
-        ids.push_back(id);
-    }
-    for (int id : ids) {
-        endVoice(id, end, "still sounding at the end of the run");
-    }
+    endAllVoices(end, "still sounding at the end of the run");
     endSlice(screen_, SCREEN_TRACK, "screen", end);
     endSlice(activity_, ACTIVITY_TRACK, "activity", end);
 }
@@ -356,13 +351,7 @@ void TimelineRecorder::soundRecord(const TraceRecord& record, double ts) {
     } else if (op == "stop" || op == "stop-loop") {
         endVoice(id, ts, "stopped");
     } else if (op == "release") {
-        std::vector<int> ids;
-        for (const auto& [open, voice] : voices_) {
-            ids.push_back(open);
-        }
-        for (int open : ids) {
-            endVoice(open, ts, "released");
-        }
+        endAllVoices(ts, "released");
     } else if (op == "pause" || op == "resume") {
         if (auto found = voices_.find(id); found != voices_.end()) {
             timeline_->instant(found->second.track, op, "sound", ts, {{"id", TraceValue::integer(id)}});
@@ -445,4 +434,16 @@ void TimelineRecorder::processEnded(double ts) {
     endSlice(screen_, SCREEN_TRACK, "screen", ts);
     endSlice(activity_, ACTIVITY_TRACK, "activity", ts);
     liveActivities_ = 0;
+    // Its sounds went silent with it; a new process numbers its voices anew.
+    endAllVoices(ts, "the process ended");
+}
+
+void TimelineRecorder::endAllVoices(double ts, const char* how) {
+    std::vector<int> ids;
+    for (const auto& [id, voice] : voices_) {
+        ids.push_back(id);
+    }
+    for (int id : ids) {
+        endVoice(id, ts, how);
+    }
 }

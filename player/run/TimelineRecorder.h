@@ -108,6 +108,7 @@ private:
     // Voices that ended by themselves since the last look.
     void lookAtVoices(double ts);
     void endVoice(int id, double ts, const char* how);
+    void endAllVoices(double ts, const char* how);
     void endSlice(std::optional<Slice>& slice, int track, const char* category, double ts);
     // Screen and activity end with the process.
     void checkProcess(double ts);

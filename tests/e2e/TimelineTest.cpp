@@ -620,6 +620,62 @@ TEST_F(TimelineTest, ADrawnRunShowsDrawingAndSubmissionInsideItsFrames) {
     EXPECT_EQ(counts["scheduler"], frames.size());
 }
 
+// A process death says nothing as it happens: what the dead process showed
+// and played ends with its last frame, the new process's screen starts at
+// its launch, and no frame runs while the app is in the background.
+TEST_F(TimelineTest, WhatAKilledProcessShowedEndsWithItsLastFrame) {
+    const fs::path script = work_ / "death.script";
+    std::ofstream(script) << "launch\nuntil screen 2 timeout 30\nwait 1\nbackground\nwait 5\nforeground\n"
+                             "wait 1\nkill\nwait 2\nlaunch\nuntil screen 2 timeout 30\nwait 1\n";
+    const fs::path timeline = work_ / "death.json";
+    ASSERT_EQ(episode("run --script '" + script.string() + "' --assets '" + pack_.string() + "' --timeline '" +
+                      timeline.string() + "'"),
+              0)
+        << err_;
+    Tracks tracks;
+    ASSERT_NO_FATAL_FAILURE(readTimeline(timeline, tracks));
+
+    std::vector<Event> frames;
+    for (const Event& e : tracks.slices(tracks.track("frames"))) {
+        if (e.name == "frame") {
+            frames.push_back(e);
+        }
+    }
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].ts - frames[i - 1].ts > 1e6) {
+            gaps.push_back(frames[i].ts - frames[i - 1].ts);
+        }
+    }
+    ASSERT_EQ(gaps.size(), 2U) << "the background and the dead process run no frame";
+    EXPECT_NEAR(gaps[0], 5e6, 2 * FRAME_US);
+    EXPECT_NEAR(gaps[1], 2e6, 2 * FRAME_US);
+    const double lastFrameOfTheDead = [&] {
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            if (frames[i].ts - frames[i - 1].ts > 1.5e6 && frames[i].ts - frames[i - 1].ts < 3e6) {
+                return frames[i - 1].end();
+            }
+        }
+        return -1.0;
+    }();
+    ASSERT_GT(lastFrameOfTheDead, 0.0);
+
+    const std::vector<Event> screens = tracks.slices(tracks.track("screen"));
+    ASSERT_GE(screens.size(), 3U);
+    const auto home = std::find_if(screens.begin(), screens.end(), [](const Event& e) { return e.name == "home"; });
+    ASSERT_NE(home, screens.end());
+    EXPECT_NEAR(home->end(), lastFrameOfTheDead, 1.0) << "the home screen went with the process";
+    ASSERT_NE(std::next(home), screens.end());
+    EXPECT_GE(std::next(home)->ts, lastFrameOfTheDead + 2e6 - 2 * FRAME_US) << "the next screen is the new process's";
+    for (int tid : tracks.tracksNamed("music")) {
+        for (const Event& music : tracks.slices(tid)) {
+            if (music.ts < lastFrameOfTheDead) {
+                EXPECT_LE(music.end(), lastFrameOfTheDead + 1.0) << music.name << " outlived its process";
+            }
+        }
+    }
+}
+
 // The demo writes its timeline the same way and names it.
 TEST_F(TimelineTest, TheDemoWritesItsTimelineAndNamesIt) {
     const fs::path timeline = work_ / "demo.json";
