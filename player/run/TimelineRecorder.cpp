@@ -9,6 +9,7 @@
 #include "player/run/Timeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -165,17 +166,27 @@ void TimelineRecorder::phase(const char* name, bool begin) {
     if (!frameOpen_ || timeline_ == nullptr) {
         return;
     }
-    const double wall = wallNow();
-    drain(wall);
+    // Taking the records costs the recorder, not the phase: before its
+    // clock starts, after it stops.
     if (begin) {
-        phases_.push_back({name, wall, -1.0});
+        drainIfAny();
+        phases_.push_back({name, wallNow(), -1.0});
         return;
     }
+    const double wall = wallNow();
     for (auto it = phases_.rbegin(); it != phases_.rend(); ++it) {
-        if (it->end < 0.0 && it->name == name) {
+        // Names are compared as texts: the same name may come from two literals.
+        if (it->end < 0.0 && std::strcmp(it->name, name) == 0) {
             it->end = wall;
-            return;
+            break;
         }
+    }
+    drainIfAny();
+}
+
+void TimelineRecorder::drainIfAny() {
+    if (!harness_.trace().records().empty()) {
+        drain(wallNow());
     }
 }
 

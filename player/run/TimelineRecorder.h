@@ -102,6 +102,7 @@ private:
     // Takes the trace's records so far; inside a frame they wait for its
     // layout, between frames they go at once.
     void drain(double wall);
+    void drainIfAny();
     void apply(const TraceRecord& record, double ts);
     void soundRecord(const TraceRecord& record, double ts);
     void hostRecord(const TraceRecord& record, double ts);
