@@ -61,7 +61,8 @@ Lines, one record a line) to FILE.jsonl when given.
   --timeline FILE   the run as a timeline that Perfetto and chrome://tracing
                     open (Chrome trace-event JSON): frames split into their
                     phases, the screen, the activity, sounds and host calls,
-                    on the run's virtual clock (written whole or not at all)
+                    on the run's virtual clock (written whole or not at all;
+                    exit status 2 when it cannot be written)
   --draw            draw every frame the app runs, as a device does (the
                     timeline then shows drawing and submission)
 
@@ -109,7 +110,8 @@ speed. Prints a line as each step ends, a summary table and the trace's path.
   --timeline FILE   the run as a timeline that Perfetto and chrome://tracing
                     open (Chrome trace-event JSON): frames split into their
                     phases, the screen, the activity, sounds and host calls,
-                    on the run's virtual clock (written whole or not at all)
+                    on the run's virtual clock (written whole or not at all;
+                    exit status 2 when it cannot be written)
   --draw            draw every frame the app runs, as a device does (the
                     timeline then shows drawing and submission)
 
