@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef EPISODE_PACK_DIR
@@ -254,6 +255,57 @@ TEST_F(DesktopMediaTest, TheMusicHoldsItsPlaceWhileTheWindowHasNoFocus) {
     const std::size_t back = frameAt();
     frames(2);
     ASSERT_NO_FATAL_FAILURE(expectSoundAt(back, 2 * FRAME, *music, static_cast<std::size_t>(before) + FRAME));
+}
+
+// SDL's disk driver writes what the device is given to a file: the app's
+// effect arrives there whole, sample for sample as the mixer made it.
+TEST_F(DesktopMediaTest, TheDiskDeviceReceivesTheAppsEffect) {
+    const char* const wavName = "03 - doubloon.wav";
+    auto wav = decodeAt(packFile(wavName), RATE);
+    ASSERT_NE(wav, nullptr);
+    testsupport::TempDirectory dir("episode-desktop-disk");
+    const std::string out = (dir.path() / "device.raw").string();
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    DesktopMediaOptions options;
+    options.microphoneDevice = false;
+    media_ = std::make_unique<DesktopMedia>(*harness_, options);
+    ASSERT_TRUE(media_->hasSoundDevice());
+    EXPECT_EQ(media_->statusLine(), DesktopMedia::NO_MICROPHONE);
+
+    const int effect = AudioPlayer::playSound(packFile(wavName).c_str());
+    ASSERT_EQ(media_->mixer().state(effect), engine::VoiceState::Playing);
+    // Wait on the device, not on a clock: until the effect has gone by.
+    const auto played = [&] { return media_->mixer().state(effect) == engine::VoiceState::None; };
+    for (long spins = 0; spins < 20000000 && !played(); ++spins) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(played());
+    // ...and the device has written the buffers after it.
+    std::error_code ec;
+    const std::uintmax_t then = std::filesystem::file_size(out, ec);
+    for (long spins = 0; spins < 20000000 && std::filesystem::file_size(out, ec) < then + 4 * 512 * 8; ++spins) {
+        std::this_thread::yield();
+    }
+    media_.reset();
+    ::unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream in(out, std::ios::binary);
+    std::vector<float> device(std::filesystem::file_size(out) / sizeof(float));
+    in.read(reinterpret_cast<char*>(device.data()), static_cast<std::streamsize>(device.size() * sizeof(float)));
+    const auto firstLoud = [](const std::vector<float>& samples) {
+        std::size_t i = 0;
+        while (i < samples.size() && samples[i] == 0.0f) {
+            ++i;
+        }
+        return i / 2;
+    };
+    const std::size_t start = firstLoud(device) - firstLoud(wav->samples);
+    ASSERT_GE(device.size() / 2, start + wav->frames());
+    for (std::size_t i = 0; i < wav->samples.size(); ++i) {
+        ASSERT_FLOAT_EQ(device[start * 2 + i], wav->samples[i]) << "frame " << i / 2;
+    }
 }
 
 // --- clips ----------------------------------------------------------------------
