@@ -132,6 +132,12 @@ protected:
         }
         return done();
     }
+    // As the bar does for a chosen thumbnail: marker first, then the action.
+    static void chooseThumbnail(int thumbnail) {
+        ActivityController::getInstance()->getPlayHead()->setCurrentActivity(thumbnail - 1);
+        ActivityController::getInstance()->doActionPlayHead(thumbnail - 1);
+    }
+    [[nodiscard]] static CActivity* current() { return ActivityController::getInstance()->getCurrentActivity(); }
     void reachHome() {
         ASSERT_TRUE(harness_->launchEpisode());
         ASSERT_TRUE(runUntil([] { return ActivityController::getInstance()->getScreen() == SCREEN_HOME; }, 30.0));
@@ -255,6 +261,25 @@ TEST_F(DesktopMediaTest, TheMusicHoldsItsPlaceWhileTheWindowHasNoFocus) {
     const std::size_t back = frameAt();
     frames(2);
     ASSERT_NO_FATAL_FAILURE(expectSoundAt(back, 2 * FRAME, *music, static_cast<std::size_t>(before) + FRAME));
+}
+
+TEST_F(DesktopMediaTest, AStepsEffectsEndWithTheStep) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(reachHome());
+    chooseThumbnail(Activity14::MARKER);
+    const CActivity* step = current();
+    ASSERT_NE(step, nullptr);
+    frames(10);
+    const int loop = AudioPlayer::playSound("01 - ocean loop.wav", true);
+    const int once = AudioPlayer::playSound("01 - intro music.wav");
+    frames(2);
+    ASSERT_EQ(media_->mixer().state(loop), engine::VoiceState::Playing);
+    ASSERT_EQ(media_->mixer().state(once), engine::VoiceState::Playing);
+
+    chooseThumbnail(Activity14::MARKER + 1);
+    ASSERT_TRUE(runUntil([&] { return current() != step; }, 5.0));
+    EXPECT_EQ(media_->mixer().state(loop), engine::VoiceState::None);
+    EXPECT_EQ(media_->mixer().state(once), engine::VoiceState::None);
 }
 
 // SDL's disk driver writes what the device is given to a file: the app's
@@ -498,10 +523,8 @@ TEST_F(DesktopMediaMicTest, AFiveSecondRecordingIsA3gpFileOfFiveSecondsThatTheMo
     EXPECT_GT(peak, 0.1f);
 
     ASSERT_NO_FATAL_FAILURE(reachHome());
-    PlayHead* bar = ActivityController::getInstance()->getPlayHead();
-    bar->setCurrentActivity(Activity14::MARKER - 1);
-    ActivityController::getInstance()->doActionPlayHead(Activity14::MARKER - 1);
-    const auto monkey = [] { return dynamic_cast<Activity14*>(ActivityController::getInstance()->getCurrentActivity()); };
+    chooseThumbnail(Activity14::MARKER);
+    const auto monkey = [] { return dynamic_cast<Activity14*>(current()); };
     ASSERT_NE(monkey(), nullptr);
     // The step's music plays on beneath; heard alone, the recording is found
     // sample for sample.
