@@ -201,9 +201,17 @@ void DesktopMedia::pullWithoutDevice() {
 // --- clips ----------------------------------------------------------------------
 
 void DesktopMedia::syncClips() {
-    const std::map<int, SimVideoHelper::Widget>& widgets = harness_.host().video().widgets();
+    const SimVideoHelper& video = harness_.host().video();
+    const std::map<int, SimVideoHelper::Widget>& widgets = video.widgets();
     for (const auto& [index, widget] : widgets) {
-        syncClip(index, widget);
+        // A dead view plays nothing: its clocks stand still and so does its sound.
+        if (video.isDead()) {
+            SimVideoHelper::Widget silent = widget;
+            silent.state = SimVideoHelper::State::Stopped;
+            syncClip(index, silent);
+        } else {
+            syncClip(index, widget);
+        }
     }
     std::set<std::string> inUse;
     for (auto it = clipVoices_.begin(); it != clipVoices_.end();) {

@@ -300,8 +300,9 @@ TEST_F(DesktopMediaTest, TheDiskDeviceReceivesTheAppsEffect) {
     EXPECT_EQ(media_->statusLine(), DesktopMedia::NO_MICROPHONE);
 
     const int effect = AudioPlayer::playSound(packFile(wavName).c_str());
-    ASSERT_EQ(media_->mixer().state(effect), engine::VoiceState::Playing);
-    // Wait on the device, not on a clock: until the effect has gone by.
+    ASSERT_NE(effect, AudioPlayer::NO_SOUND_ID);
+    // Wait on the device, not on a clock: until the effect has gone by (a
+    // disk device without delay may be done before the next line).
     const auto played = [&] { return media_->mixer().state(effect) == engine::VoiceState::None; };
     for (long spins = 0; spins < 20000000 && !played(); ++spins) {
         std::this_thread::yield();
@@ -386,6 +387,13 @@ TEST_F(DesktopMediaClipTest, AClipsSoundFollowsItsClockThroughPauseResumeAndSeek
         const auto landing = static_cast<std::size_t>(at) * RATE / 1000;
         ASSERT_NO_FATAL_FAILURE(expectSoundAt(sought, 12 * FRAME, *track, landing)) << "seek to " << at;
     }
+
+    // A view that died in the background shows and plays nothing.
+    video.setDead(true);
+    const std::size_t died = frameAt();
+    frames(5);
+    EXPECT_TRUE(silent(died, frameAt()));
+    video.setDead(false);
 
     video.stop(clip);
     const std::size_t stopped = frameAt();
