@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/PcmSound.h"
+#include "engine/audio/TeeAudioBackend.h"
 #include "engine/base/Log.h"
 #include "host/HostClasses.h"
 #include "hosts/desktop/FfmpegSoundDecoder.h"
@@ -27,7 +28,8 @@ DesktopMedia::DesktopMedia(RunHarness& harness, DesktopMediaOptions options)
     if (options_.audioDevice) {
         output_ = SdlAudioOutput::open(backend_);
     }
-    engine::AudioEngine::setBackend(backend_);
+    // The run's own backend keeps watching, so its trace still tells what played.
+    engine::AudioEngine::setBackend(std::make_shared<engine::TeeAudioBackend>(backend_, previousBackend_));
 
     if (!options_.micFile.empty()) {
         std::shared_ptr<const engine::PcmSound> file = FfmpegSoundDecoder::decode(options_.micFile, MIC_RATE);

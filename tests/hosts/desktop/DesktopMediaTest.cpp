@@ -238,6 +238,16 @@ TEST_F(DesktopMediaTest, AWavEffectAndAnM4aLineSoundAtTheirPlaceForTheirLengthAt
     EXPECT_EQ(wrong, 0u) << "first at frame " << firstWrong << " after the effect's start";
     EXPECT_FALSE(silent(m4aAt + m4a->frames() - FRAME, m4aAt + m4a->frames()));
     EXPECT_TRUE(silent(m4aAt + m4a->frames(), frameAt()));
+
+    // The run's trace still tells what played.
+    std::vector<std::string> played;
+    for (const TraceRecord& record : harness_->trace().recordsOf("sound")) {
+        if (record.field("op")->textOr("") == "play") {
+            played.push_back(record.field("file")->textOr(""));
+        }
+    }
+    EXPECT_NE(std::find(played.begin(), played.end(), wavName), played.end());
+    EXPECT_NE(std::find(played.begin(), played.end(), m4aName), played.end());
 }
 
 TEST_F(DesktopMediaTest, TheMusicHoldsItsPlaceWhileTheWindowHasNoFocus) {
