@@ -292,6 +292,28 @@ TEST_F(DesktopMediaTest, AStepsEffectsEndWithTheStep) {
     EXPECT_EQ(media_->mixer().state(once), engine::VoiceState::None);
 }
 
+TEST_F(DesktopMediaTest, WithoutASoundDeviceTheAppPlaysSilentlyWithOneLineAndItsSoundsStillEnd) {
+    testsupport::LogCapture log;
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    DesktopMediaOptions options;
+    options.microphoneDevice = false;
+    options.micFile = packFile("03 - doubloon.wav");
+    media_ = std::make_unique<DesktopMedia>(*harness_, options);
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(media_->hasSoundDevice());
+    EXPECT_EQ(media_->statusLine(), DesktopMedia::NO_SOUND_DEVICE);
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& line) { return line.find("silently") != std::string::npos; }),
+              1);
+
+    // Nothing pulls but the frames: a 0.5-s effect is over after 0.5 s of them.
+    const int effect = AudioPlayer::playSound(packFile("03 - doubloon.wav").c_str());
+    frames(29);
+    EXPECT_EQ(media_->mixer().state(effect), engine::VoiceState::Playing);
+    frames(2);
+    EXPECT_EQ(media_->mixer().state(effect), engine::VoiceState::None);
+}
+
 // SDL's disk driver writes what the device is given to a file: the app's
 // effect arrives there whole, sample for sample as the mixer made it.
 TEST_F(DesktopMediaTest, TheDiskDeviceReceivesTheAppsEffect) {
