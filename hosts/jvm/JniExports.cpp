@@ -1,9 +1,13 @@
 // The natives the host's Java classes declare, exported under their JNI
 // names (Java_<package>_<Class>_<method>, package org.episode.host), and the
-// library's JNI_OnLoad. Each native only converts its Java arguments and
+// library's JNI_OnLoad, which makes the library the app: it registers the
+// episode's application delegate for EngineBridge's init to launch. The
+// library exports nothing else (episode_jni.map): no engine symbol can
+// clash with, or be bound to, another copy in the host's process. Each native only converts its Java arguments and
 // forwards to the system's own natives; the notifications must arrive on the
 // engine's thread, as those natives dispatch at once.
 
+#include "app/AppDelegate.h"
 #include "engine/platform/HostRuntime.h"
 #include "host/HostNatives.h"
 #include "hosts/jvm/EngineBridge.h"
@@ -18,20 +22,17 @@
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
-    // A library that links against this one is loaded with it and, sharing
-    // the symbol, runs this again: keeping the same VM twice is harmless.
+    // A second load in the same VM keeps the same VM again: harmless.
     JniVm::setVm(vm);
     // Installed here rather than at init: a host may call a native, and so
     // reach a wrapper, before it starts the engine.
     engine::HostRuntime::setCurrent(&EngineBridge::runtime());
-    return JniVm::VERSION;
-}
-
-JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/) {
-    if (engine::HostRuntime::current() == &EngineBridge::runtime()) {
-        engine::HostRuntime::setCurrent(nullptr);
+    // One delegate for the process, never deleted, as the app expects.
+    static auto* app = new AppDelegate();
+    if (!EngineBridge::isLaunched()) {
+        EngineBridge::setApplicationDelegate(app);
     }
-    JniVm::setVm(nullptr);
+    return JniVm::VERSION;
 }
 
 // --- HostActivity ---------------------------------------------------------
