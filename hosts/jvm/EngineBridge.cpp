@@ -1,5 +1,6 @@
 #include "hosts/jvm/EngineBridge.h"
 
+#include "app/AppDelegate.h"
 #include "engine/app/ApplicationDelegate.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/store/UserDefault.h"
 #include "hosts/jvm/JniHostRuntime.h"
 #include "hosts/jvm/JniText.h"
+#include "hosts/jvm/JniVm.h"
 
 #include <jni.h>
 
@@ -221,8 +223,23 @@ void EngineBridge::resume() {
     }
 }
 
-// The natives of org.episode.host.EngineBridge.
+// The VM's entry point, which makes the library the app, and the natives of
+// org.episode.host.EngineBridge.
 extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    // A second load in the same VM keeps the same VM again: harmless.
+    JniVm::setVm(vm);
+    // Installed here rather than at init: a host may call a native, and so
+    // reach a wrapper, before it starts the engine.
+    engine::HostRuntime::setCurrent(&EngineBridge::runtime());
+    // One delegate for the process, never deleted, as the app expects.
+    static auto* app = new AppDelegate();
+    if (!EngineBridge::isLaunched()) {
+        EngineBridge::setApplicationDelegate(app);
+    }
+    return JniVm::VERSION;
+}
 
 JNIEXPORT void JNICALL Java_org_episode_host_EngineBridge_init(JNIEnv* /*env*/, jclass /*cls*/, jint width,
                                                                jint height) {

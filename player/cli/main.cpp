@@ -5,6 +5,7 @@
 #include "hosts/sim/RunHarness.h"
 #include "player/app/EpisodeTarget.h"
 #include "player/run/EpisodeDemo.h"
+#include "player/run/HostChoice.h"
 #include "player/run/ScriptRunner.h"
 #include "player/script/ScriptParser.h"
 #ifdef EPISODE_HAS_ASSET_CHECKER
@@ -33,10 +34,10 @@ constexpr const char* MAIN_HELP = R"(usage: episode COMMAND [OPTIONS]
 Plays the episode on the simulated device, headless, on a virtual clock.
 
 commands:
-  run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS]
+  run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS] [--host sim|jvm]
                           play a script and write its trace
   demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
-       [--episodes N] [--shots]
+       [--episodes N] [--shots] [--host sim|jvm]
                           let the scripted child play the whole episode
   check-assets DIR        list what the episode needs and DIR lacks or holds damaged
 
@@ -45,6 +46,7 @@ commands:
 
 constexpr const char* RUN_HELP =
     R"(usage: episode run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS]
+                   [--host sim|jvm]
 
 Plays the script FILE on the simulated device and writes the trace (JSON
 Lines, one record a line) to FILE.jsonl when given.
@@ -54,6 +56,10 @@ Lines, one record a line) to FILE.jsonl when given.
   --assets DIR      the asset folder (default: the pack in the build tree)
   --limit SECONDS   the overall limit of virtual time (default 10800, 3 hours;
                     at most 604800, a week: a larger limit is taken as that)
+  --host sim|jvm    the device: the simulated host (default), or the Java host
+                    classes in a VM of this process, every host call and native
+                    through JNI (libjvm.so from JAVA_HOME or the build's JDK;
+                    more VM options in EPISODE_JVM_OPTIONS, e.g. -Xcheck:jni)
 
 Script commands (times in seconds, points with the origin at the bottom left):
   host screen WxH | api N | mic on|off | recording on|off | network on|off
@@ -77,7 +83,7 @@ line is named).
 
 constexpr const char* DEMO_HELP =
     R"(usage: episode demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
-                    [--episodes N] [--shots]
+                    [--episodes N] [--shots] [--host sim|jvm]
 
 Launches the app as the platform would and lets the scripted child play from
 the splash clip through every step back to the home screen, at full virtual
@@ -88,6 +94,7 @@ speed. Prints a line as each step ends, a summary table and the trace's path.
   --limit SECONDS   the overall limit of virtual time (default 10800, 3 hours)
   --thumbnail N     play only the step of playhead thumbnail N (1-27), opened
                     from the playhead, until the next step starts
+  --host sim|jvm    the device, as for `run` (pictures show no clip frames on jvm)
   --silent          the child answers no voice prompt (the second listening
                     turns and the resumes happen instead)
   --episodes N      play the whole episode N times in one process (1-1000;
@@ -196,8 +203,13 @@ SimSettings settingsFor(const Options& options) {
     return settings;
 }
 
+std::string hostName(const Options& options) {
+    auto host = options.values.find("--host");
+    return host != options.values.end() ? host->second : "sim";
+}
+
 int runCommand(const std::vector<std::string>& args) {
-    Options options = readOptions(args, {"--script", "--trace", "--assets", "--limit"});
+    Options options = readOptions(args, {"--script", "--trace", "--assets", "--limit", "--host"});
     if (options.help) {
         std::cout << RUN_HELP;
         return 0;
@@ -224,7 +236,11 @@ int runCommand(const std::vector<std::string>& args) {
     }
     const Script& script = std::get<Script>(parsed);
 
+    HostChoice host;
     RunHarness harness(settingsFor(options));
+    if (!host.choose(hostName(options), harness, error)) {
+        return usage(error, RUN_HELP);
+    }
     // Records go to the file or nowhere; nothing of a run is kept in memory.
     harness.trace().setKeepRecords(false);
     harness.host().setKeepCalls(false);
@@ -246,7 +262,7 @@ int runCommand(const std::vector<std::string>& args) {
 
 int demoCommand(const std::vector<std::string>& args) {
     Options options = readOptions(
-        args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots"});
+        args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots", "--host"});
     if (options.help) {
         std::cout << DEMO_HELP;
         return 0;
@@ -301,7 +317,12 @@ int demoCommand(const std::vector<std::string>& args) {
     std::cout << "episode demo: assets " << settings.assetPackDirectory << ", log " << logPath << "\n";
     int status = DemoResult::FAILED;
     {
+        HostChoice host;
         RunHarness harness(settings);
+        if (!host.choose(hostName(options), harness, error)) {
+            engine::setLogSink(previousSink);
+            return usage(error, DEMO_HELP);
+        }
         if (!harness.trace().open(tracePath)) {
             engine::setLogSink(previousSink);
             std::cerr << tracePath << ": cannot create the trace file\n";

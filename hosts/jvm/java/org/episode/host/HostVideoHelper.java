@@ -106,6 +106,13 @@ public final class HostVideoHelper {
         }
     }
 
+    /** An event raised as it is, at the next advance, as a faulty player might. */
+    public static void postEvent(int index, int event) {
+        synchronized (LOCK) {
+            post(index, event);
+        }
+    }
+
     /** The process is gone: every widget with it, and what was still to be raised. */
     public static void reset() {
         synchronized (LOCK) {
@@ -233,7 +240,7 @@ public final class HostVideoHelper {
             String file = kind == 0 ? resolve(path) : null;
             double length = file == null ? -1 : ClipHeader.lengthMs(file);
             if (length < 0) {
-                System.out.println("HostVideoHelper.setVideoUrl: '" + path + "' cannot be read; it never starts");
+                System.err.println("HostVideoHelper.setVideoUrl: '" + path + "' cannot be read; it never starts");
                 return;
             }
             w.lengthMs = length;
