@@ -520,16 +520,36 @@ void RunHarness::runOn(RunHost* device) {
 }
 
 void RunHarness::headset(bool plugged) {
-    device_ != nullptr ? device_->headset(plugged) : host_.headsetPlugged(plugged);
+    if (device_ != nullptr) {
+        device_->headset(plugged);
+    } else {
+        host_.headsetPlugged(plugged);
+    }
 }
 
 void RunHarness::focus(bool hasFocus) {
-    device_ != nullptr ? device_->focus(hasFocus) : host_.windowFocusChanged(hasFocus);
+    if (device_ != nullptr) {
+        device_->focus(hasFocus);
+    } else {
+        host_.windowFocusChanged(hasFocus);
+    }
 }
 
-void RunHarness::resetState() { device_ != nullptr ? device_->resetState() : host_.resetActivityState(); }
+void RunHarness::resetState() {
+    if (device_ != nullptr) {
+        device_->resetState();
+    } else {
+        host_.resetActivityState();
+    }
+}
 
-void RunHarness::exitConfirmed() { device_ != nullptr ? device_->exitConfirmed() : host_.exitConfirmed(); }
+void RunHarness::exitConfirmed() {
+    if (device_ != nullptr) {
+        device_->exitConfirmed();
+    } else {
+        host_.exitConfirmed();
+    }
+}
 
 bool RunHarness::speak() {
     if (device_ == nullptr) {
@@ -548,21 +568,43 @@ bool RunHarness::speak() {
 }
 
 void RunHarness::speechBegin(bool flag) {
-    device_ != nullptr ? device_->speechBegin(flag) : host_.voice().speechBegin(flag);
+    if (device_ != nullptr) {
+        device_->speechBegin(flag);
+    } else {
+        host_.voice().speechBegin(flag);
+    }
 }
 
 void RunHarness::speechEnd(bool flag) {
-    device_ != nullptr ? device_->speechEnd(flag) : host_.voice().speechEnd(flag);
+    if (device_ != nullptr) {
+        device_->speechEnd(flag);
+    } else {
+        host_.voice().speechEnd(flag);
+    }
 }
 
-void RunHarness::voiceDetected() { device_ != nullptr ? device_->voiceDetected() : host_.voice().voiceDetected(); }
+void RunHarness::voiceDetected() {
+    if (device_ != nullptr) {
+        device_->voiceDetected();
+    } else {
+        host_.voice().voiceDetected();
+    }
+}
 
 void RunHarness::leaveFullScreen(int index) {
-    device_ != nullptr ? device_->leaveFullScreen(index) : host_.video().leaveFullScreen(index);
+    if (device_ != nullptr) {
+        device_->leaveFullScreen(index);
+    } else {
+        host_.video().leaveFullScreen(index);
+    }
 }
 
 void RunHarness::videoEvent(int index, int event) {
-    device_ != nullptr ? device_->videoEvent(index, event) : host_.postVideoEvent(index, event);
+    if (device_ != nullptr) {
+        device_->videoEvent(index, event);
+    } else {
+        host_.postVideoEvent(index, event);
+    }
 }
 
 SimPictures& RunHarness::pictures() {
