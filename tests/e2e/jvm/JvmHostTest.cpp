@@ -1,7 +1,8 @@
-// The first six steps played by the `episode` command twice, on the
-// simulated host and on the JVM host (every host call and native through
-// real JNI, the VM under -Xcheck:jni), and the host calls of the two traces
-// compared: the same calls with the same arguments in the same order.
+// The first six steps, and the whole demo, played by the `episode` command
+// twice, on the simulated host and on the JVM host (every host call and
+// native through real JNI, the VM under -Xcheck:jni), and the host calls of
+// the two traces compared: the same calls with the same arguments and
+// answers in the same order, at the same frames.
 //
 // What the Java host does differently by design, and so is allowed here:
 //  - A run of position queries with the same arguments counts as one, and
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,50 +97,62 @@ struct CommandRun {
     fs::path trace;
 };
 
-CommandRun play(const std::string& host, const fs::path& work, const std::string& environment) {
+// The VM takes SEGV on purpose; under the sanitizers it must keep its own
+// handler. -Xcheck:jni makes it check every JNI call of the run.
+constexpr const char* JVM_ENVIRONMENT =
+    "EPISODE_JVM_OPTIONS=-Xcheck:jni "
+    "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1";
+
+// `episode COMMAND --host HOST ARGUMENTS`; the trace lies at `trace`.
+CommandRun play(const std::string& command, const std::string& host, const std::string& arguments,
+                const fs::path& trace, const fs::path& work) {
     CommandRun run;
-    run.trace = work / (host + ".jsonl");
-    const fs::path output = work / (host + ".out");
-    const std::string command = environment + " '" EPISODE_BINARY "' run --host " + host + " --script '" +
-                                E2E_SCRIPTS "/first_six_steps_notified.script' --assets '" E2E_PACK
-                                "' --trace '" + run.trace.string() + "' > '" + output.string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
+    run.trace = trace;
+    const fs::path output = work / (command + "-" + host + ".out");
+    const std::string line = std::string(host == "jvm" ? JVM_ENVIRONMENT : "") + " '" EPISODE_BINARY "' " +
+                             command + " --host " + host + " --assets '" E2E_PACK "' " + arguments + " > '" +
+                             output.string() + "' 2>&1";
+    const int raw = std::system(line.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.output = readFile(output);
     return run;
 }
 
-TEST(JvmHost, FirstSixStepsMakeTheSameHostCallsAsOnTheSimulatedHost) {
-    const fs::path work = fs::path(E2E_WORK) / "jvm-host";
-    fs::remove_all(work);
-    fs::create_directories(work);
-    // The VM takes SEGV on purpose; under the sanitizers it must keep its own handler.
-    const CommandRun sim = play("sim", work, "");
-    const CommandRun jvm = play("jvm", work,
-                         "EPISODE_JVM_OPTIONS=-Xcheck:jni "
-                         "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1");
-    ASSERT_EQ(sim.status, 0) << sim.output;
-    ASSERT_EQ(jvm.status, 0) << jvm.output;
+void expectNoJniWarning(const CommandRun& run) {
     for (const char* warning : {"WARNING in native method", "FATAL ERROR in native method", "JNI local refs",
                                 "exceeds capacity"}) {
-        EXPECT_EQ(jvm.output.find(warning), std::string::npos) << warning << " in:\n" << jvm.output;
+        EXPECT_EQ(run.output.find(warning), std::string::npos) << warning << " in:\n" << run.output;
     }
+}
 
-    const std::vector<HostRecord> expected = hostRecords(sim.trace);
-    const std::vector<HostRecord> actual = hostRecords(jvm.trace);
-    // Both reached the seventh step; the runs are long enough to mean something.
-    for (const CommandRun* run : {&sim, &jvm}) {
-        EXPECT_NE(readFile(run->trace).find(R"("op":"create","class":"Activity7")"), std::string::npos)
-            << run->trace;
-    }
-    ASSERT_GT(expected.size(), 100U);
-    ASSERT_EQ(actual.size(), expected.size()) << "host calls after collapsing position queries";
-    int laterSeeks = 0;
+fs::path freshWork(const std::string& name) {
+    const fs::path work = fs::path(E2E_WORK) / name;
+    fs::remove_all(work);
+    fs::create_directories(work);
+    return work;
+}
+
+// Host calls that came one frame later on the JVM, and seeks that lay up to
+// a frame further on; everything else must be equal.
+struct Drift {
     int laterCalls = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
+    int laterSeeks = 0;
+};
+
+Drift compareHostCalls(const fs::path& simTrace, const fs::path& jvmTrace) {
+    Drift drift;
+    const std::vector<HostRecord> expected = hostRecords(simTrace);
+    const std::vector<HostRecord> actual = hostRecords(jvmTrace);
+    EXPECT_GT(expected.size(), 100U) << "a run long enough to mean something";
+    EXPECT_EQ(actual.size(), expected.size()) << "host calls after collapsing position queries";
+    for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
         const HostRecord& want = expected[i];
         const HostRecord& got = actual[i];
-        ASSERT_EQ(got.call, want.call) << "host call " << i;
+        if (got.call != want.call) {
+            ADD_FAILURE() << "host call " << i << ": " << got.call << " where the simulated host had "
+                          << want.call;
+            return drift;
+        }
         long wantIndex = 0;
         long wantMs = 0;
         long gotIndex = 0;
@@ -146,7 +160,7 @@ TEST(JvmHost, FirstSixStepsMakeTheSameHostCallsAsOnTheSimulatedHost) {
         if (got.args != want.args && (want.method == "seekVideoTo" || want.method == "seekVideoToOnExternalEvent") &&
             twoNumbers(want.args, wantIndex, wantMs) && twoNumbers(got.args, gotIndex, gotMs) &&
             gotIndex == wantIndex && gotMs > wantMs && gotMs - wantMs <= FRAME_MS) {
-            ++laterSeeks;
+            ++drift.laterSeeks;
         } else {
             EXPECT_EQ(got.args, want.args) << "arguments of host call " << i << " " << want.call;
         }
@@ -157,13 +171,48 @@ TEST(JvmHost, FirstSixStepsMakeTheSameHostCallsAsOnTheSimulatedHost) {
         // it put it.
         if (want.method != "getCurrentPosition" && got.frame != want.frame) {
             EXPECT_EQ(got.frame, want.frame + 1) << "frame of host call " << i << " " << want.call;
-            ++laterCalls;
+            ++drift.laterCalls;
         }
     }
+    return drift;
+}
+
+TEST(JvmHost, FirstSixStepsMakeTheSameHostCallsAsOnTheSimulatedHost) {
+    const fs::path work = freshWork("jvm-host-steps");
+    const std::string script = "--script '" E2E_SCRIPTS "/first_six_steps_notified.script' --trace ";
+    const CommandRun sim = play("run", "sim", script + "'" + (work / "sim.jsonl").string() + "'",
+                                work / "sim.jsonl", work);
+    const CommandRun jvm = play("run", "jvm", script + "'" + (work / "jvm.jsonl").string() + "'",
+                                work / "jvm.jsonl", work);
+    ASSERT_EQ(sim.status, 0) << sim.output;
+    ASSERT_EQ(jvm.status, 0) << jvm.output;
+    expectNoJniWarning(jvm);
+    for (const CommandRun* run : {&sim, &jvm}) {
+        EXPECT_NE(readFile(run->trace).find(R"("op":"create","class":"Activity7")"), std::string::npos)
+            << "the seventh step starts: " << run->trace;
+    }
+    const Drift drift = compareHostCalls(sim.trace, jvm.trace);
     // Only the pause of the one clip that the focus change stops comes a frame
     // later, and only its seek back lies further on.
-    EXPECT_LE(laterCalls, 1);
-    EXPECT_LE(laterSeeks, 1);
+    EXPECT_LE(drift.laterCalls, 1);
+    EXPECT_LE(drift.laterSeeks, 1);
+}
+
+// The whole episode, the scripted child answering every prompt through the
+// Java host's speech thread: home again, with the very same host calls.
+TEST(JvmHost, DemoPlaysTheEpisodeHomeWithTheSameHostCalls) {
+    const fs::path work = freshWork("jvm-host-demo");
+    const CommandRun sim = play("demo", "sim", "--out '" + (work / "sim").string() + "'",
+                                work / "sim" / "demo-trace.jsonl", work);
+    const CommandRun jvm = play("demo", "jvm", "--out '" + (work / "jvm").string() + "'",
+                                work / "jvm" / "demo-trace.jsonl", work);
+    ASSERT_EQ(sim.status, 0) << sim.output;
+    ASSERT_EQ(jvm.status, 0) << jvm.output;
+    EXPECT_NE(jvm.output.find("home after ActivityOutro, nothing missing"), std::string::npos) << jvm.output;
+    expectNoJniWarning(jvm);
+    const Drift drift = compareHostCalls(sim.trace, jvm.trace);
+    EXPECT_EQ(drift.laterCalls, 0);
+    EXPECT_EQ(drift.laterSeeks, 0);
 }
 
 }  // namespace
