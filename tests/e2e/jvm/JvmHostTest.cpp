@@ -139,11 +139,11 @@ struct Drift {
     int laterSeeks = 0;
 };
 
-Drift compareHostCalls(const fs::path& simTrace, const fs::path& jvmTrace) {
+Drift compareHostCalls(const fs::path& simTrace, const fs::path& jvmTrace, std::size_t atLeast = 100) {
     Drift drift;
     const std::vector<HostRecord> expected = hostRecords(simTrace);
     const std::vector<HostRecord> actual = hostRecords(jvmTrace);
-    EXPECT_GT(expected.size(), 100U) << "a run long enough to mean something";
+    EXPECT_GE(expected.size(), atLeast) << "a run long enough to mean something";
     EXPECT_EQ(actual.size(), expected.size()) << "host calls after collapsing position queries";
     for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
         const HostRecord& want = expected[i];
@@ -197,6 +197,32 @@ TEST(JvmHost, FirstSixStepsMakeTheSameHostCallsAsOnTheSimulatedHost) {
     EXPECT_LE(drift.laterCalls, 1);
     EXPECT_LE(drift.laterSeeks, 1);
 }
+
+// The other scripts of the end-to-end runs (kills and relaunches, background
+// periods in every kind of clip, jumps, custom events), each the same on
+// both hosts to the frame: none raises a notification between frames.
+class JvmHostScript : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(JvmHostScript, MakesTheSameHostCallsAtTheSameFrames) {
+    const std::string name = GetParam();
+    const fs::path work = freshWork("jvm-host-" + name);
+    const std::string script = "--script '" E2E_SCRIPTS "/" + name + ".script' --trace ";
+    const CommandRun sim = play("run", "sim", script + "'" + (work / "sim.jsonl").string() + "'",
+                                work / "sim.jsonl", work);
+    const CommandRun jvm = play("run", "jvm", script + "'" + (work / "jvm.jsonl").string() + "'",
+                                work / "jvm.jsonl", work);
+    ASSERT_EQ(sim.status, 0) << sim.output;
+    ASSERT_EQ(jvm.status, 0) << jvm.output;
+    expectNoJniWarning(jvm);
+    const Drift drift = compareHostCalls(sim.trace, jvm.trace, 30);
+    EXPECT_EQ(drift.laterCalls, 0);
+    EXPECT_EQ(drift.laterSeeks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, JvmHostScript,
+                         ::testing::Values("process_death", "background_during_lead_in", "background_during_intro",
+                                           "custom_events", "playhead_jump", "resume_after_background"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The whole episode, the scripted child answering every prompt through the
 // Java host's speech thread: home again, with the very same host calls.
