@@ -13,8 +13,10 @@
 // another delegate sets it before init; with none (null) the library runs a
 // bare engine, which pause and resume stop and restart directly.
 //
-// Before init no app runs: every other native of the bridge is refused with
-// one log line and does nothing. Everything here runs on the calling thread,
+// Before init no app runs: every other native of the bridge but
+// setDirectories is refused with one log line and does nothing. The bridge
+// owns no renderer: the host's GL side makes the one that draws (in its own
+// current context), and contextRecreated reaches whichever one is alive. Everything here runs on the calling thread,
 // which must be the engine's: the thread that calls init becomes it (on a
 // device, the GL thread).
 
