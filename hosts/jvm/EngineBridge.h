@@ -6,13 +6,21 @@
 // so every host call goes to the JVM that loaded it; `init` installs it again
 // should something have replaced it since.
 //
-// An application delegate, when one is set, is launched by `init` and hears
-// pause and resume as its background and foreground, and it alone decides
-// what the director does then (an app may keep it paused until it is ready).
-// Without one the library runs as a bare engine, which pause and resume stop
-// and restart directly; that is how the JVM test drives it. Everything here
-// runs on the calling thread, which must be the engine's: the thread that
-// calls init becomes it.
+// Loading the library registers the episode's own application delegate, so
+// the library is the app: `init` launches it, pause and resume are its
+// background and foreground, and it alone decides what the director does
+// then (it keeps the director paused until it is ready). A host that wants
+// another delegate sets it before init; with none (null) the library runs a
+// bare engine, which pause and resume stop and restart directly.
+//
+// Before init no app runs: every other native of the bridge but
+// setDirectories is refused with one log line and does nothing. The bridge
+// owns no renderer: the host's GL side makes the one that draws (in its own
+// current context), and contextRecreated reaches whichever one is alive. Everything here runs on the calling thread,
+// which must be the engine's: the thread that calls init becomes it (on a
+// device, the GL thread).
+
+#include <string>
 
 namespace engine {
 class ApplicationDelegate;
@@ -24,6 +32,13 @@ public:
     // Not owned; it must outlive the bridge's use. Null for none. Only
     // before the first init: once an app is running it is kept.
     static void setApplicationDelegate(engine::ApplicationDelegate* delegate);
+
+    // Where the app finds its files, applied at init (only before it): the
+    // packaged resources, the host's storage (searched first, where clips
+    // and recordings are) and the directory of the app's own store. An empty
+    // text leaves that one as it is.
+    static void setDirectories(const std::string& assets, const std::string& storage,
+                               const std::string& data);
 
     // The window's size in pixels. Makes sure the runtime is installed and
     // launches the delegate on the first init; a second init only changes
@@ -46,6 +61,13 @@ public:
     // never hears the same occasion twice in a row.
     static void pause();
     static void resume();
+    // The GL context was lost and a new one is current (a device drops it in
+    // the background): the renderer forgets every GL object now and rebuilds
+    // them at the start of the next frame, before anything is drawn.
+    static void contextRecreated();
+
+    // Whether init has started the engine (and launched the app, if any).
+    [[nodiscard]] static bool isLaunched();
 
     // The runtime that loading the library installs; it lives until the
     // process ends.

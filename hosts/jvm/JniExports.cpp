@@ -1,38 +1,20 @@
 // The natives the host's Java classes declare, exported under their JNI
-// names (Java_<package>_<Class>_<method>, package org.episode.host), and the
-// library's JNI_OnLoad. Each native only converts its Java arguments and
+// names (Java_<package>_<Class>_<method>, package org.episode.host). The
+// library exports nothing else besides the bridge's natives, the wrappers
+// and JNI_OnLoad (episode_jni.map): no engine symbol can clash with, or be
+// bound to, another copy in the host's process. A process that starts a VM
+// itself registers the same functions by name (JvmProcess). Each native only converts its Java arguments and
 // forwards to the system's own natives; the notifications must arrive on the
 // engine's thread, as those natives dispatch at once.
 
-#include "engine/platform/HostRuntime.h"
+#include "hosts/jvm/JniExports.h"
+
 #include "host/HostNatives.h"
-#include "hosts/jvm/EngineBridge.h"
-#include "hosts/jvm/JniHostRuntime.h"
 #include "hosts/jvm/JniText.h"
-#include "hosts/jvm/JniVm.h"
 
-#include <jni.h>
-
-#include <string>
+#include <iterator>
 
 extern "C" {
-
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
-    // A library that links against this one is loaded with it and, sharing
-    // the symbol, runs this again: keeping the same VM twice is harmless.
-    JniVm::setVm(vm);
-    // Installed here rather than at init: a host may call a native, and so
-    // reach a wrapper, before it starts the engine.
-    engine::HostRuntime::setCurrent(&EngineBridge::runtime());
-    return JniVm::VERSION;
-}
-
-JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* /*vm*/, void* /*reserved*/) {
-    if (engine::HostRuntime::current() == &EngineBridge::runtime()) {
-        engine::HostRuntime::setCurrent(nullptr);
-    }
-    JniVm::setVm(nullptr);
-}
 
 // --- HostActivity ---------------------------------------------------------
 
@@ -94,3 +76,48 @@ JNIEXPORT void JNICALL Java_org_episode_host_HostVideoHelper_nativeExecuteVideoC
 }
 
 }  // extern "C"
+
+namespace {
+
+template <typename F>
+void* fn(F* f) {
+    return reinterpret_cast<void*>(f);
+}
+
+const JNINativeMethod ACTIVITY[] = {
+    {const_cast<char*>("nativeExample"), const_cast<char*>("()Ljava/lang/String;"),
+     fn(Java_org_episode_host_HostActivity_nativeExample)},
+    {const_cast<char*>("exitConfirmed"), const_cast<char*>("()V"), fn(Java_org_episode_host_HostActivity_exitConfirmed)},
+    {const_cast<char*>("firstLaunchPopUp"), const_cast<char*>("()V"),
+     fn(Java_org_episode_host_HostActivity_firstLaunchPopUp)},
+    {const_cast<char*>("onWindowFocusChangedNative"), const_cast<char*>("(Z)V"),
+     fn(Java_org_episode_host_HostActivity_onWindowFocusChangedNative)},
+    {const_cast<char*>("onBeginningOfSpeechNative"), const_cast<char*>("(Z)V"),
+     fn(Java_org_episode_host_HostActivity_onBeginningOfSpeechNative)},
+    {const_cast<char*>("onEndOfSpeechNative"), const_cast<char*>("(Z)V"),
+     fn(Java_org_episode_host_HostActivity_onEndOfSpeechNative)},
+    {const_cast<char*>("onVoiceDetectedNative"), const_cast<char*>("()V"),
+     fn(Java_org_episode_host_HostActivity_onVoiceDetectedNative)},
+    {const_cast<char*>("resetActivityStateNative"), const_cast<char*>("()V"),
+     fn(Java_org_episode_host_HostActivity_resetActivityStateNative)},
+};
+const JNINativeMethod HEADSET[] = {
+    {const_cast<char*>("onHeadsetPluged"), const_cast<char*>("(Z)V"),
+     fn(Java_org_episode_host_HostHeadsetReceiver_onHeadsetPluged)},
+};
+const JNINativeMethod VIDEO[] = {
+    {const_cast<char*>("nativeExecuteVideoCallback"), const_cast<char*>("(II)V"),
+     fn(Java_org_episode_host_HostVideoHelper_nativeExecuteVideoCallback)},
+};
+const JniNativeClass CLASSES[] = {
+    {"org/episode/host/HostActivity", ACTIVITY, std::size(ACTIVITY)},
+    {"org/episode/host/HostHeadsetReceiver", HEADSET, std::size(HEADSET)},
+    {"org/episode/host/HostVideoHelper", VIDEO, std::size(VIDEO)},
+};
+
+}  // namespace
+
+const JniNativeClass* JniExports::classes(std::size_t& count) {
+    count = std::size(CLASSES);
+    return CLASSES;
+}

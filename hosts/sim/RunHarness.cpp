@@ -18,7 +18,10 @@
 #include "engine/res/SpriteFrameCache.h"
 #include "engine/res/TextureCache.h"
 #include "engine/store/UserDefault.h"
+#include "host/HostClasses.h"
 #include "hosts/sim/Mp4Header.h"
+#include "hosts/sim/RecordingRuntime.h"
+#include "hosts/sim/RunHost.h"
 #include "hosts/sim/SimPictures.h"
 #include "hosts/sim/WavFile.h"
 
@@ -205,7 +208,8 @@ RunHarness::~RunHarness() {
     files->setDefaultResourceRootPath("");
     files->setWritablePath("");
     engine::UserDefault::setStorageDirectory(previousStoreDirectory_);
-    if (engine::HostRuntime::current() == &host_) {
+    if (engine::HostRuntime::current() == &host_ ||
+        (deviceRuntime_ && engine::HostRuntime::current() == deviceRuntime_.get())) {
         engine::HostRuntime::setCurrent(previousRuntime_);
     }
     trace_.flush();
@@ -243,6 +247,9 @@ void RunHarness::endProcess() {
     engine::AutoreleasePool::current().clear();
     installClock();
     host_.processDied();
+    if (device_ != nullptr) {
+        device_->processDied();
+    }
     app_ = nullptr;
     inBackground_ = false;
     fingersDown_ = 0;
@@ -255,9 +262,12 @@ bool RunHarness::launch(engine::ApplicationDelegate& app) {
         engine::log("RunHarness::launch: the app is already running; kill() it before launching again");
         return false;
     }
-    engine::HostRuntime::setCurrent(&host_);
-    trace_.setTime(time(), frame_);
     const SimSettings& settings = host_.settings();
+    if (device_ != nullptr) {
+        device_->launching(settings);
+    }
+    engine::HostRuntime::setCurrent(appRuntime());
+    trace_.setTime(time(), frame_);
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(
         engine::Size(static_cast<float>(settings.screenWidth), static_cast<float>(settings.screenHeight)));
@@ -339,6 +349,9 @@ bool RunHarness::stepOne() {
     trace_.setTime(now, frame_);
     const auto dt = static_cast<float>(FRAME_SECONDS);
     host_.tick(FRAME_SECONDS);
+    if (device_ != nullptr) {
+        device_->tick(FRAME_SECONDS);
+    }
     engine::Director* director = engine::Director::getInstance();
     // As the platform's loop: no frame while the app has stopped animating
     // (in the background) or has ended, and none before a launch. Sounds
@@ -469,6 +482,129 @@ void RunHarness::menu() { dispatchKey(engine::EventKeyboard::KeyCode::KEY_MENU);
 void RunHarness::tilt(double x, double y, double z) {
     trace_.setTime(time(), frame_);
     engine::Accelerometer::getInstance()->feed(x, y, z, time());
+}
+
+// --- another device ---------------------------------------------------------
+
+engine::HostRuntime* RunHarness::appRuntime() {
+    return deviceRuntime_ ? static_cast<engine::HostRuntime*>(deviceRuntime_.get()) : &host_;
+}
+
+void RunHarness::runOn(RunHost* device) {
+    if (app_ != nullptr) {
+        engine::log("RunHarness::runOn: the app is running; kill() it before it moves to another device");
+        return;
+    }
+    const bool installed = engine::HostRuntime::current() == appRuntime();
+    device_ = device;
+    deviceRuntime_.reset();
+    if (device_ != nullptr) {
+        deviceRuntime_ = std::make_unique<RecordingRuntime>(device_->runtime(), [this](const SimHostCall& call) {
+            // The child reads whether the host listens from the simulated
+            // detector, so it follows the device's.
+            if (call.hostClass == HostClasses::HOST_ACTIVITY && !call.isMissing()) {
+                if (call.method == "startListeningAmazon") {
+                    host_.voice().startListening();
+                } else if (call.method == "stopListeningAmazon") {
+                    host_.voice().stopListening();
+                }
+            }
+            if (!quiet_ && trace_.isActive()) {
+                trace_.hostCall(call);
+            }
+        });
+    }
+    if (installed) {
+        engine::HostRuntime::setCurrent(appRuntime());
+    }
+}
+
+void RunHarness::headset(bool plugged) {
+    if (device_ != nullptr) {
+        device_->headset(plugged);
+    } else {
+        host_.headsetPlugged(plugged);
+    }
+}
+
+void RunHarness::focus(bool hasFocus) {
+    if (device_ != nullptr) {
+        device_->focus(hasFocus);
+    } else {
+        host_.windowFocusChanged(hasFocus);
+    }
+}
+
+void RunHarness::resetState() {
+    if (device_ != nullptr) {
+        device_->resetState();
+    } else {
+        host_.resetActivityState();
+    }
+}
+
+void RunHarness::exitConfirmed() {
+    if (device_ != nullptr) {
+        device_->exitConfirmed();
+    } else {
+        host_.exitConfirmed();
+    }
+}
+
+bool RunHarness::speak() {
+    if (device_ == nullptr) {
+        return host_.voice().speak();
+    }
+    if (!host_.voice().isListening()) {
+        engine::log("RunHarness::speak: the %s host is not listening; nobody hears the child",
+                    device_->name().c_str());
+        return false;
+    }
+    // What a detector raises for one utterance, in its order.
+    device_->speechBegin(true);
+    device_->voiceDetected();
+    device_->speechEnd(true);
+    return true;
+}
+
+void RunHarness::speechBegin(bool flag) {
+    if (device_ != nullptr) {
+        device_->speechBegin(flag);
+    } else {
+        host_.voice().speechBegin(flag);
+    }
+}
+
+void RunHarness::speechEnd(bool flag) {
+    if (device_ != nullptr) {
+        device_->speechEnd(flag);
+    } else {
+        host_.voice().speechEnd(flag);
+    }
+}
+
+void RunHarness::voiceDetected() {
+    if (device_ != nullptr) {
+        device_->voiceDetected();
+    } else {
+        host_.voice().voiceDetected();
+    }
+}
+
+void RunHarness::leaveFullScreen(int index) {
+    if (device_ != nullptr) {
+        device_->leaveFullScreen(index);
+    } else {
+        host_.video().leaveFullScreen(index);
+    }
+}
+
+void RunHarness::videoEvent(int index, int event) {
+    if (device_ != nullptr) {
+        device_->videoEvent(index, event);
+    } else {
+        host_.postVideoEvent(index, event);
+    }
 }
 
 SimPictures& RunHarness::pictures() {

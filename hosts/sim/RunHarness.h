@@ -16,6 +16,11 @@
 // the app's store) unless the settings name them; nothing is written to the
 // asset pack.
 //
+// The app may run on another device instead (`runOn`, the JVM host, say):
+// its host runtime takes the app's calls, which the trace records as the
+// simulated host's; its own tick runs before each frame; the notifications
+// go to it. Clock, input, trace and settings stay the harness's.
+//
 // A frame limit bounds everything the harness runs, frame by frame: once it
 // is reached no further frame runs, whatever asked for it, so no single
 // request (a drag of a million seconds, say) can outrun a run's limit.
@@ -41,6 +46,8 @@ class HostRuntime;
 class RecordingAudioBackend;
 class VirtualClock;
 }  // namespace engine
+class RecordingRuntime;
+class RunHost;
 class SimPictures;
 
 class RunHarness {
@@ -73,6 +80,12 @@ public:
     [[nodiscard]] const std::vector<std::string>& missingResources() const { return missing_; }
     // The resource most recently asked for and not found; empty when none.
     [[nodiscard]] const std::string& lastMissingResource() const { return lastMissing_; }
+
+    // The device the app runs on from the next launch: null for the
+    // simulated host (the default). It must outlive the harness's use of it;
+    // refused, with a log line, while the app runs.
+    void runOn(RunHost* device);
+    [[nodiscard]] RunHost* device() const { return device_; }
 
     // --- the process -----------------------------------------------------
     // Sets the window to the screen setting, the search path (storage first,
@@ -137,17 +150,18 @@ public:
     void tilt(double x, double y, double z);
 
     // --- the host's notifications ---------------------------------------
-    void headset(bool plugged) { host_.headsetPlugged(plugged); }
-    void focus(bool hasFocus) { host_.windowFocusChanged(hasFocus); }
-    void resetState() { host_.resetActivityState(); }
-    void exitConfirmed() { host_.exitConfirmed(); }
-    bool speak() { return host_.voice().speak(); }
-    void speechBegin(bool flag) { host_.voice().speechBegin(flag); }
-    void speechEnd(bool flag) { host_.voice().speechEnd(flag); }
-    void voiceDetected() { host_.voice().voiceDetected(); }
-    void leaveFullScreen(int index) { host_.video().leaveFullScreen(index); }
+    void headset(bool plugged);
+    void focus(bool hasFocus);
+    void resetState();
+    void exitConfirmed();
+    // The child speaks: heard only while the host listens with a microphone.
+    bool speak();
+    void speechBegin(bool flag);
+    void speechEnd(bool flag);
+    void voiceDetected();
+    void leaveFullScreen(int index);
     // A raw video event through the native, as a faulty host might send it.
-    void videoEvent(int index, int event) { host_.postVideoEvent(index, event); }
+    void videoEvent(int index, int event);
 
 private:
     static SimSettings withRunDirectories(SimSettings settings, std::string& createdRoot);
@@ -163,8 +177,13 @@ private:
     void installClock();
     [[nodiscard]] std::string soundName(const std::string& path) const;
 
+    // The runtime the app's calls go to: the simulated host's, or the device's.
+    [[nodiscard]] engine::HostRuntime* appRuntime();
+
     std::string runRoot_;
     SimHost host_;
+    RunHost* device_ = nullptr;
+    std::unique_ptr<RecordingRuntime> deviceRuntime_;
     TraceWriter trace_;
     std::shared_ptr<engine::RecordingAudioBackend> audio_;
     std::shared_ptr<engine::VirtualClock> clock_;

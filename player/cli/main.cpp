@@ -5,6 +5,7 @@
 #include "hosts/sim/RunHarness.h"
 #include "player/app/EpisodeTarget.h"
 #include "player/run/EpisodeDemo.h"
+#include "player/run/HostChoice.h"
 #include "player/run/ScriptRunner.h"
 #include "player/run/Timeline.h"
 #include "player/run/TimelineRecorder.h"
@@ -36,10 +37,10 @@ Plays the episode on the simulated device, headless, on a virtual clock.
 
 commands:
   run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS]
-      [--timeline FILE.json] [--draw]
+      [--timeline FILE.json] [--draw] [--host sim|jvm]
                           play a script and write its trace
   demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
-       [--episodes N] [--shots] [--timeline FILE.json] [--draw]
+       [--episodes N] [--shots] [--timeline FILE.json] [--draw] [--host sim|jvm]
                           let the scripted child play the whole episode
   check-assets DIR        list what the episode needs and DIR lacks or holds damaged
 
@@ -48,7 +49,7 @@ commands:
 
 constexpr const char* RUN_HELP =
     R"(usage: episode run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS]
-                   [--timeline FILE.json] [--draw]
+                   [--timeline FILE.json] [--draw] [--host sim|jvm]
 
 Plays the script FILE on the simulated device and writes the trace (JSON
 Lines, one record a line) to FILE.jsonl when given.
@@ -65,6 +66,10 @@ Lines, one record a line) to FILE.jsonl when given.
                     exit status 2 when it cannot be written)
   --draw            draw every frame the app runs, as a device does (the
                     timeline then shows drawing and submission)
+  --host sim|jvm    the device: the simulated host (default), or the Java host
+                    classes in a VM of this process, every host call and native
+                    through JNI (libjvm.so from JAVA_HOME or the build's JDK;
+                    more VM options in EPISODE_JVM_OPTIONS, e.g. -Xcheck:jni)
 
 Script commands (times in seconds, points with the origin at the bottom left):
   host screen WxH | api N | mic on|off | recording on|off | network on|off
@@ -89,6 +94,7 @@ line is named; with --draw, a frame could not be drawn).
 constexpr const char* DEMO_HELP =
     R"(usage: episode demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
                     [--episodes N] [--shots] [--timeline FILE.json] [--draw]
+                    [--host sim|jvm]
 
 Launches the app as the platform would and lets the scripted child play from
 the splash clip through every step back to the home screen, at full virtual
@@ -99,6 +105,7 @@ speed. Prints a line as each step ends, a summary table and the trace's path.
   --limit SECONDS   the overall limit of virtual time (default 10800, 3 hours)
   --thumbnail N     play only the step of playhead thumbnail N (1-27), opened
                     from the playhead, until the next step starts
+  --host sim|jvm    the device, as for `run` (pictures show no clip frames on jvm)
   --silent          the child answers no voice prompt (the second listening
                     turns and the resumes happen instead)
   --episodes N      play the whole episode N times in one process (1-1000;
@@ -216,6 +223,11 @@ SimSettings settingsFor(const Options& options) {
     return settings;
 }
 
+std::string hostName(const Options& options) {
+    auto host = options.values.find("--host");
+    return host != options.values.end() ? host->second : "sim";
+}
+
 // Opens the timeline that --timeline names, if any; false (with the reason
 // printed) when it cannot be written, before anything has run.
 bool openTimeline(const Options& options, const std::string& command, Timeline& timeline) {
@@ -261,7 +273,7 @@ int finishTimeline(std::optional<TimelineRecorder>& recorder, Timeline& timeline
 
 int runCommand(const std::vector<std::string>& args) {
     Options options =
-        readOptions(args, {"--script", "--trace", "--assets", "--limit", "--timeline", "--draw"});
+        readOptions(args, {"--script", "--trace", "--assets", "--limit", "--timeline", "--draw", "--host"});
     if (options.help) {
         std::cout << RUN_HELP;
         return 0;
@@ -288,7 +300,11 @@ int runCommand(const std::vector<std::string>& args) {
     }
     const Script& script = std::get<Script>(parsed);
 
+    HostChoice host;
     RunHarness harness(settingsFor(options));
+    if (!host.choose(hostName(options), harness, error)) {
+        return usage(error, RUN_HELP);
+    }
     // Records go to the file or nowhere; nothing of a run is kept in memory.
     harness.trace().setKeepRecords(false);
     harness.host().setKeepCalls(false);
@@ -321,7 +337,7 @@ int runCommand(const std::vector<std::string>& args) {
 int demoCommand(const std::vector<std::string>& args) {
     Options options = readOptions(
         args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots", "--timeline",
-               "--draw"});
+               "--draw", "--host"});
     if (options.help) {
         std::cout << DEMO_HELP;
         return 0;
@@ -376,7 +392,12 @@ int demoCommand(const std::vector<std::string>& args) {
     std::cout << "episode demo: assets " << settings.assetPackDirectory << ", log " << logPath << "\n";
     int status = DemoResult::FAILED;
     {
+        HostChoice host;
         RunHarness harness(settings);
+        if (!host.choose(hostName(options), harness, error)) {
+            engine::setLogSink(previousSink);
+            return usage(error, DEMO_HELP);
+        }
         if (!harness.trace().open(tracePath)) {
             engine::setLogSink(previousSink);
             std::cerr << tracePath << ": cannot create the trace file\n";

@@ -1,6 +1,7 @@
 # Reads the dynamic symbols that a built libepisode_jni.so defines and fails
-# unless every wrapper the library offers the host's code and every native
-# the host's classes declare is among them, as an exported function.
+# unless they are exactly the lists below: every wrapper the library offers
+# the host's code and every native the host's classes declare, as exported
+# functions, and nothing else (no engine or standard-library symbol leaks).
 #
 #   cmake -DLIBRARY=path/to/libepisode_jni.so -DNM=nm -P CheckExports.cmake
 foreach(required LIBRARY NM)
@@ -26,6 +27,17 @@ set(WRAPPERS
   enableOrientationJNI logActionEventJni getAPI_LevelJni)
 set(NATIVES
   JNI_OnLoad
+  Java_org_episode_host_EngineBridge_init
+  Java_org_episode_host_EngineBridge_step
+  Java_org_episode_host_EngineBridge_touchBegan
+  Java_org_episode_host_EngineBridge_touchMoved
+  Java_org_episode_host_EngineBridge_touchEnded
+  Java_org_episode_host_EngineBridge_backKey
+  Java_org_episode_host_EngineBridge_accelerometer
+  Java_org_episode_host_EngineBridge_pause
+  Java_org_episode_host_EngineBridge_resume
+  Java_org_episode_host_EngineBridge_contextRecreated
+  Java_org_episode_host_EngineBridge_setDirectories
   Java_org_episode_host_HostActivity_nativeExample
   Java_org_episode_host_HostActivity_exitConfirmed
   Java_org_episode_host_HostActivity_firstLaunchPopUp
@@ -42,27 +54,41 @@ execute_process(COMMAND ${NM} -D --defined-only "${LIBRARY}"
 if(failed)
   message(FATAL_ERROR "CheckExports: ${NM} failed on ${LIBRARY}: ${errors}")
 endif()
-# "0000000000012345 T name": keep the names of defined functions.
-string(REGEX MATCHALL "[0-9a-f]+ [TW] [A-Za-z_][A-Za-z0-9_]*" functions "${symbols}")
+# "0000000000012345 T name": every defined symbol, of any kind; a function
+# must be one (T, or W for a weak one).
+string(REGEX MATCHALL "[0-9a-f]* *[A-Za-z] [^\n]+" lines "${symbols}")
 set(exported "")
-foreach(line ${functions})
-  string(REGEX REPLACE "^[0-9a-f]+ [TW] " "" name "${line}")
+set(functions "")
+foreach(line ${lines})
+  string(REGEX REPLACE "^[0-9a-f]* *[A-Za-z] " "" name "${line}")
+  string(STRIP "${name}" name)
   list(APPEND exported ${name})
+  if(line MATCHES "^[0-9a-f]* *[TW] ")
+    list(APPEND functions ${name})
+  endif()
 endforeach()
 
 set(missing "")
 foreach(name ${WRAPPERS} ${NATIVES})
-  list(FIND exported ${name} at)
+  list(FIND functions ${name} at)
   if(at EQUAL -1)
     list(APPEND missing ${name})
   endif()
 endforeach()
+set(extra ${exported})
+list(REMOVE_ITEM extra ${WRAPPERS} ${NATIVES})
 list(LENGTH WRAPPERS wrapperCount)
 list(LENGTH NATIVES nativeCount)
 if(missing)
   list(LENGTH missing missingCount)
   string(REPLACE ";" " " missingText "${missing}")
   message(FATAL_ERROR "CheckExports: ${LIBRARY} misses ${missingCount} of the ${wrapperCount} wrappers "
-    "and ${nativeCount} natives it must export: ${missingText}")
+    "and ${nativeCount} natives it must export as functions: ${missingText}")
 endif()
-message(STATUS "CheckExports: ${LIBRARY} exports all ${wrapperCount} wrappers and ${nativeCount} natives")
+if(extra)
+  list(LENGTH extra extraCount)
+  string(REPLACE ";" " " extraText "${extra}")
+  message(FATAL_ERROR "CheckExports: ${LIBRARY} exports ${extraCount} symbols beyond its ${wrapperCount} "
+    "wrappers and ${nativeCount} natives: ${extraText}")
+endif()
+message(STATUS "CheckExports: ${LIBRARY} exports exactly its ${wrapperCount} wrappers and ${nativeCount} natives")

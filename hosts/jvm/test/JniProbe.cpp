@@ -22,6 +22,9 @@
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
 #include "engine/platform/HostRuntime.h"
+#include "engine/render/OffscreenGlContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/res/Image.h"
 #include "engine/ui/VideoPlayer.h"
 #include "host/HostBridge.h"
 #include "host/HostEvents.h"
@@ -35,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -59,6 +63,11 @@ public:
 };
 std::vector<std::string> g_log;
 engine::VideoPlayer* g_video = nullptr;
+
+// The GL side of a device, off-screen: its context, and the renderer that
+// draws the app into it when a picture is asked for.
+std::unique_ptr<engine::OffscreenGlContext> g_context;
+std::unique_ptr<engine::Renderer> g_renderer;
 
 // --- Java values ------------------------------------------------------------
 
@@ -415,6 +424,78 @@ JNIEXPORT void JNICALL Java_org_episode_host_test_Probe_listen(JNIEnv*, jclass) 
 JNIEXPORT void JNICALL Java_org_episode_host_test_Probe_installDelegate(JNIEnv*, jclass) {
     static HeardDelegate delegate;
     EngineBridge::setApplicationDelegate(&delegate);
+}
+
+// No application: the library runs a bare engine.
+JNIEXPORT void JNICALL Java_org_episode_host_test_Probe_noDelegate(JNIEnv*, jclass) {
+    EngineBridge::setApplicationDelegate(nullptr);
+}
+
+// The running scene drawn by the engine's renderer at the frame size, as
+// straight RGBA bytes, top row first, after the width and the height (four
+// bytes each, big-endian); null, with the reason thrown, when it cannot be
+// drawn. The context and renderer are made on the first picture.
+JNIEXPORT jbyteArray JNICALL Java_org_episode_host_test_Probe_shot(JNIEnv* env, jclass) {
+    const auto fail = [env](const std::string& why) -> jbyteArray {
+        env->ThrowNew(findClass(env, "java/lang/IllegalStateException"), why.c_str());
+        return nullptr;
+    };
+    const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+    const int width = static_cast<int>(frame.width);
+    const int height = static_cast<int>(frame.height);
+    if (!g_context) {
+        std::string error;
+        g_context = engine::OffscreenGlContext::create(width, height, error);
+        if (!g_context) {
+            return fail(error);
+        }
+    }
+    if (!g_context->makeCurrent()) {
+        return fail("the off-screen context cannot be made current");
+    }
+    if (!g_renderer) {
+        g_renderer = engine::Renderer::create();
+        if (!g_renderer) {
+            return fail("the renderer could not start");
+        }
+    }
+    g_renderer->render();
+    g_renderer->finishFrame();
+    const engine::Image image = g_renderer->readFrame();
+    const std::vector<std::uint8_t>& pixels = image.getData();
+    std::vector<std::uint8_t> out;
+    out.reserve(8 + pixels.size());
+    for (int value : {image.getWidth(), image.getHeight()}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<std::uint8_t>(static_cast<unsigned>(value) >> shift));
+        }
+    }
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    jbyteArray bytes = env->NewByteArray(static_cast<jsize>(out.size()));
+    if (bytes != nullptr) {
+        env->SetByteArrayRegion(bytes, 0, static_cast<jsize>(out.size()),
+                                reinterpret_cast<const jbyte*>(out.data()));
+    }
+    return bytes;
+}
+
+// The device lost its GL context: the old one goes with every GL object in
+// it, and a new one is current, as when a surface comes back. The library
+// hears of it through EngineBridge.contextRecreated, which the test calls.
+JNIEXPORT void JNICALL Java_org_episode_host_test_Probe_replaceContext(JNIEnv* env, jclass) {
+    const int width = g_context ? g_context->width() : 1;
+    const int height = g_context ? g_context->height() : 1;
+    g_context.reset();
+    std::string error;
+    g_context = engine::OffscreenGlContext::create(width, height, error);
+    if (!g_context || !g_context->makeCurrent()) {
+        env->ThrowNew(findClass(env, "java/lang/IllegalStateException"), error.c_str());
+    }
+}
+
+// GL objects the renderer holds now.
+JNIEXPORT jint JNICALL Java_org_episode_host_test_Probe_glTextures(JNIEnv*, jclass) {
+    return g_renderer ? static_cast<jint>(g_renderer->getTextureCount()) : 0;
 }
 
 JNIEXPORT jobjectArray JNICALL Java_org_episode_host_test_Probe_takeHeard(JNIEnv* env, jclass) {

@@ -3,7 +3,8 @@ package org.episode.host;
 /**
  * The host's main activity on the desktop: ads, speech detection, audio
  * recording, microphone facts, message boxes and the stored-progress reset
- * flag, each a static method that records its call (see HostCalls). The
+ * flag, each a static method that records its call (see HostCalls) and
+ * answers from the device (HostDevice) unless told otherwise. The
  * natives are the library's: the host calls them for its notifications.
  */
 public final class HostActivity {
@@ -32,19 +33,19 @@ public final class HostActivity {
     // --- methods the library calls ----------------------------------------
 
     public static int isVoiceDetected() {
-        return HostCalls.integer(C + "isVoiceDetected", 0);
+        return HostCalls.integer(C + "isVoiceDetected", HostDevice.isVoiceDetected());
     }
 
     public static boolean isBeginOfSpeech() {
-        return HostCalls.bool(C + "isBeginOfSpeech", false);
+        return HostCalls.bool(C + "isBeginOfSpeech", HostDevice.isBeginOfSpeech());
     }
 
     public static boolean isEndOfSpeech() {
-        return HostCalls.bool(C + "isEndOfSpeech", false);
+        return HostCalls.bool(C + "isEndOfSpeech", HostDevice.isEndOfSpeech());
     }
 
     public static float getRMSValue() {
-        return HostCalls.real(C + "getRMSValue", 0.0f);
+        return HostCalls.real(C + "getRMSValue", HostDevice.rms());
     }
 
     public static void showMessageBox(String title, String message) {
@@ -53,10 +54,12 @@ public final class HostActivity {
 
     public static void createInterstitialAd(String kind) {
         HostCalls.run(C + "createInterstitialAd", kind);
+        HostDevice.requestInterstitial(kind);
     }
 
     public static void showInterstitialAd(String kind) {
         HostCalls.run(C + "showInterstitialAd", kind);
+        HostDevice.showInterstitial(kind);
     }
 
     public static void createBannerAd() {
@@ -72,11 +75,11 @@ public final class HostActivity {
     }
 
     public static boolean isPreInterstitialAdLoaded() {
-        return HostCalls.bool(C + "isPreInterstitialAdLoaded", false);
+        return HostCalls.bool(C + "isPreInterstitialAdLoaded", HostDevice.interstitialLoaded("true"));
     }
 
     public static boolean isPostInterstitialAdLoaded() {
-        return HostCalls.bool(C + "isPostInterstitialAdLoaded", false);
+        return HostCalls.bool(C + "isPostInterstitialAdLoaded", HostDevice.interstitialLoaded("false"));
     }
 
     public static boolean isNetworkConnected() {
@@ -85,6 +88,7 @@ public final class HostActivity {
 
     public static void resetVoiceDetectionFlag() {
         HostCalls.run(C + "resetVoiceDetectionFlag");
+        HostDevice.resetVoiceDetectionFlag();
     }
 
     public static boolean isMicPresent() {
@@ -105,21 +109,25 @@ public final class HostActivity {
 
     public static void startListeningAmazon() {
         HostCalls.run(C + "startListeningAmazon");
+        HostDevice.startListening();
     }
 
     public static void stopListeningAmazon() {
         HostCalls.run(C + "stopListeningAmazon");
+        HostDevice.stopListening();
     }
 
     public static void startAudioRecording() {
         HostCalls.run(C + "startAudioRecording");
+        HostDevice.startRecording();
     }
 
     public static void stopAudioRecording() {
         HostCalls.run(C + "stopAudioRecording");
+        HostDevice.stopRecording();
     }
 
     public static boolean isRecordedFilePresent() {
-        return HostCalls.bool(C + "isRecordedFilePresent", false);
+        return HostCalls.bool(C + "isRecordedFilePresent", HostDevice.isRecordedFilePresent());
     }
 }

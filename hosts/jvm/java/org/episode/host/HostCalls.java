@@ -48,12 +48,18 @@ public final class HostCalls {
     private static final List<Call> calls = new ArrayList<>();
     private static final Map<String, Object> answers = new HashMap<>();
     private static final Set<String> throwing = new HashSet<>();
+    private static boolean keep = true;
 
     private HostCalls() {}
 
     /** From now on {@code method} answers {@code value} (null included). */
     public static synchronized void answer(String method, Object value) {
         answers.put(method, value);
+    }
+
+    /** Whether calls are kept for {@link #take} (a long driven run keeps none). */
+    public static synchronized void keepCalls(boolean keepThem) {
+        keep = keepThem;
     }
 
     /** From now on {@code method} throws an IllegalStateException. */
@@ -78,7 +84,9 @@ public final class HostCalls {
     // --- for the host classes ---------------------------------------------
 
     static synchronized Object call(String method, Object fallback, Object... args) {
-        calls.add(new Call(method, args));
+        if (keep) {
+            calls.add(new Call(method, args));
+        }
         if (throwing.contains(method)) {
             throw new IllegalStateException(method + " failed on purpose");
         }

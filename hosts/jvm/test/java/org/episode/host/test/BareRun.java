@@ -19,6 +19,7 @@ final class BareRun {
 
     void run() {
         Probe.captureLog();
+        Probe.noDelegate();
         EngineBridge.init(1280, 720);
         EngineBridge.step(1.0f / 60);
         for (WrapperCase c : WrapperCase.all()) {

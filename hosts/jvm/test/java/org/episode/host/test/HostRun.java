@@ -78,6 +78,26 @@ final class HostRun {
         }
         check.that(lines.stream().noneMatch(l -> l.contains("dispatching")),
                 "nothing is dispatched before init: " + lines);
+
+        // The engine's own natives need a launched app: each is refused with
+        // one line and builds nothing (the thread would become the engine's).
+        Object[][] engineNatives = {
+            {"step", (Runnable) () -> EngineBridge.step(1.0f / 60)},
+            {"touchBegan", (Runnable) () -> EngineBridge.touchBegan(0, 1, 1)},
+            {"touchMoved", (Runnable) () -> EngineBridge.touchMoved(0, 1, 1)},
+            {"touchEnded", (Runnable) () -> EngineBridge.touchEnded(0, 1, 1)},
+            {"backKey", (Runnable) EngineBridge::backKey},
+            {"accelerometer", (Runnable) () -> EngineBridge.accelerometer(0, 0, 1, 0)},
+            {"pause", (Runnable) EngineBridge::pause},
+            {"resume", (Runnable) EngineBridge::resume},
+            {"contextRecreated", (Runnable) EngineBridge::contextRecreated},
+        };
+        for (Object[] n : engineNatives) {
+            ((Runnable) n[1]).run();
+            List<String> refused = logLines();
+            check.equal(List.of("EngineBridge::" + n[0] + ": the app is not launched (init comes first); ignored"),
+                    refused, n[0] + " before init");
+        }
     }
 
     // --- the host drives the engine -----------------------------------------

@@ -1,13 +1,12 @@
 package org.episode.host.test;
 
 /**
- * The test's natives (libepisode_jni_probe.so): calls of the library's
+ * The test's natives (in the tests' build of the library,
+ * libepisode_jni_test.so): calls of the library's
  * wrappers by name and what the engine heard. Texts travel as UTF-8 bytes;
  * argument lists hold Integer, Float, Boolean, byte[] (a text) or null.
  */
 final class Probe {
-    static final String LIBRARY = "episode_jni_probe";
-
     private Probe() {}
 
     /** The wrapper's answer: Boolean, Integer, Float, byte[] or null (void). */
@@ -25,6 +24,18 @@ final class Probe {
     static native byte[] greeting();
 
     static native void listen();
+
+    /** The bridge has no application: a bare engine. */
+    static native void noDelegate();
+
+    /** Width, height (big-endian ints), then RGBA rows from the top: the app drawn off-screen. */
+    static native byte[] shot();
+
+    /** The GL context is gone and a new one is current (tell the bridge next). */
+    static native void replaceContext();
+
+    /** Textures with a GL copy in the renderer. */
+    static native int glTextures();
 
     /** From now on the bridge has an application, heard as "app launched", "app background", ... */
     static native void installDelegate();
