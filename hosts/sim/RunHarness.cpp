@@ -348,9 +348,15 @@ bool RunHarness::stepOne() {
     clock_->advance(now - clock_->now());
     trace_.setTime(now, frame_);
     const auto dt = static_cast<float>(FRAME_SECONDS);
+    if (hostTickHook_) {
+        hostTickHook_(true);
+    }
     host_.tick(FRAME_SECONDS);
     if (device_ != nullptr) {
         device_->tick(FRAME_SECONDS);
+    }
+    if (hostTickHook_) {
+        hostTickHook_(false);
     }
     engine::Director* director = engine::Director::getInstance();
     // As the platform's loop: no frame while the app has stopped animating

@@ -112,6 +112,9 @@ public:
     // Called just before (true) and just after (false) each frame the app
     // runs, so that a benchmark can time the frames; empty removes it.
     void setFrameHook(std::function<void(bool before)> hook) { frameHook_ = std::move(hook); }
+    // The same around the host's tick of each frame (its clips and timers),
+    // which runs before the app's frame and also while the app is away.
+    void setHostTickHook(std::function<void(bool before)> hook) { hostTickHook_ = std::move(hook); }
     [[nodiscard]] bool isLaunched() const { return app_ != nullptr; }
     [[nodiscard]] bool isInBackground() const { return inBackground_; }
 
@@ -192,6 +195,7 @@ private:
     std::string previousStoreDirectory_;
     std::function<void()> deathHook_;
     std::function<void(bool before)> frameHook_;
+    std::function<void(bool before)> hostTickHook_;
     AppDelegate episode_;
     engine::ApplicationDelegate* app_ = nullptr;
     bool inBackground_ = false;

@@ -61,10 +61,12 @@ TimelineRecorder::TimelineRecorder(RunHarness& harness, Timeline* timeline, bool
             frameEnds();
         }
     });
+    harness_.setHostTickHook([this](bool before) { hostTick(before); });
     installPhaseObserver();
 }
 
 TimelineRecorder::~TimelineRecorder() {
+    harness_.setHostTickHook({});
     harness_.setFrameHook({});
     engine::Director::getInstance()->setPhaseObserver({});
     if (timeline_ != nullptr) {
@@ -83,7 +85,7 @@ TraceValue::Members TimelineRecorder::clockDescription(bool draw) {
                           "inside a phase lie inside it, in the order made; those made between frames lie "
                           "at the end of the frame before.")},
         {"phases",
-         TraceValue::text(std::string("host tick (where the host reports it), posted calls (made on other "
+         TraceValue::text(std::string("host tick, posted calls (made on other "
                                       "threads), scheduler, actions, sound, autorelease, ") +
                           (draw ? "drawing (scene walk, batching and GL calls), submission (waiting for the GL "
                                   "to finish the frame, as a swap does); "

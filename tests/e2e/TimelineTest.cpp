@@ -482,7 +482,7 @@ TEST_F(TimelineTest, ARunsTimelineHasEveryTrackNestedAndAgreesWithItsTrace) {
         std::stable_sort(parts.begin(), parts.end(), [](const Event& a, const Event& b) { return a.ts < b.ts; });
         expectNoOverlap(parts, "phases of frame " + std::to_string(index));
     }
-    for (const char* name : {"scheduler", "actions", "sound", "autorelease"}) {
+    for (const char* name : {"host tick", "scheduler", "actions", "sound", "autorelease"}) {
         EXPECT_EQ(phaseNames.count(name), 1U) << "no '" << name << "' phase";
     }
     EXPECT_EQ(phaseNames.count("drawing"), 0U) << "a run without --draw draws nothing";
