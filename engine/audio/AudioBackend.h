@@ -15,7 +15,10 @@ namespace engine {
 
 using VoiceId = int;
 
-enum class AudioChannel { Music, Effect };
+// Clip: a video clip's own sound track, which the host runs on the clip's
+// clock; the sound engine never plays on it, and releasing the engine's
+// sounds leaves it alone.
+enum class AudioChannel { Music, Effect, Clip };
 
 struct VoiceParams {
     // 0..1, already multiplied by the channel's volume.

@@ -17,10 +17,20 @@ float rightGain(const VoiceParams& p) { return p.volume * std::min(1.0f, 1.0f + 
 Mixer::Mixer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {}
 
 void Mixer::play(VoiceId id, AudioChannel channel, std::shared_ptr<const PcmSound> sound, bool loop,
-                 const VoiceParams& params) {
+                 const VoiceParams& params, double startFrame) {
     voices_.erase(id);
     if (sound == nullptr || sound->frames() == 0) {
         return;
+    }
+    const auto length = static_cast<double>(sound->frames());
+    if (!std::isfinite(startFrame) || startFrame < 0.0) {
+        startFrame = 0.0;
+    }
+    if (startFrame >= length) {
+        if (!loop) {
+            return;
+        }
+        startFrame = std::fmod(startFrame, length);
     }
     Voice voice;
     voice.sound = std::move(sound);
@@ -31,10 +41,40 @@ void Mixer::play(VoiceId id, AudioChannel channel, std::shared_ptr<const PcmSoun
         voice.params.pitch = 1.0f;
     }
     voice.params.pan = std::clamp(voice.params.pan, -1.0f, 1.0f);
+    voice.position = startFrame;
     voices_.emplace(id, std::move(voice));
 }
 
 void Mixer::stop(VoiceId id) { voices_.erase(id); }
+
+void Mixer::seek(VoiceId id, double frame) {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) {
+        return;
+    }
+    Voice& voice = it->second;
+    const auto length = static_cast<double>(voice.sound->frames());
+    if (!std::isfinite(frame) || frame < 0.0) {
+        frame = 0.0;
+    }
+    if (frame >= length) {
+        if (!voice.loop) {
+            voices_.erase(it);
+            return;
+        }
+        frame = std::fmod(frame, length);
+    }
+    voice.position = frame;
+}
+
+double Mixer::position(VoiceId id) const {
+    auto it = voices_.find(id);
+    return it == voices_.end() ? -1.0 : it->second.position;
+}
+
+void Mixer::stopChannel(AudioChannel channel) {
+    std::erase_if(voices_, [channel](const auto& entry) { return entry.second.channel == channel; });
+}
 
 void Mixer::pause(VoiceId id) {
     if (auto it = voices_.find(id); it != voices_.end()) {

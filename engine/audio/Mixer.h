@@ -22,15 +22,23 @@ public:
 
     [[nodiscard]] int sampleRate() const { return sampleRate_; }
 
-    // Starts a voice at the sound's first frame; a voice with the same id is
-    // replaced. A null or empty sound makes no voice.
+    // Starts a voice at `startFrame` of the sound (0: its first frame); a
+    // voice with the same id is replaced. A null or empty sound makes no
+    // voice, and neither does a start at or past the end of a sound that
+    // does not loop.
     void play(VoiceId id, AudioChannel channel, std::shared_ptr<const PcmSound> sound, bool loop,
-              const VoiceParams& params);
+              const VoiceParams& params, double startFrame = 0.0);
+    // Moves a voice to `frame` of its sound, paused or not; past the end of
+    // a sound that does not loop the voice ends.
+    void seek(VoiceId id, double frame);
+    // The frame of its sound a voice plays next; -1 when there is no voice.
+    [[nodiscard]] double position(VoiceId id) const;
     void stop(VoiceId id);
     void pause(VoiceId id);
     void resume(VoiceId id);
     void setVolume(VoiceId id, float volume);
     void stopAll();
+    void stopChannel(AudioChannel channel);
     [[nodiscard]] VoiceState state(VoiceId id) const;
     [[nodiscard]] std::size_t voiceCount() const { return voices_.size(); }
 

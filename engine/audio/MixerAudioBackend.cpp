@@ -1,8 +1,17 @@
 #include "engine/audio/MixerAudioBackend.h"
 
+#include <cmath>
 #include <utility>
 
 namespace engine {
+
+namespace {
+
+// A host's voice starts on a whole frame: its samples are the sound's own,
+// not interpolated between two.
+double wholeFrame(double seconds, int rate) { return std::round(seconds * rate); }
+
+}  // namespace
 
 MixerAudioBackend::MixerAudioBackend(int sampleRate, Decoder decoder)
     : mixer_(sampleRate), decoder_(std::move(decoder)) {}
@@ -11,9 +20,14 @@ std::shared_ptr<const PcmSound> MixerAudioBackend::soundFor(const std::string& p
     if (auto it = sounds_.find(path); it != sounds_.end()) {
         return it->second;
     }
+    if (undecodable_.contains(path)) {
+        return nullptr;
+    }
     std::shared_ptr<const PcmSound> sound = decoder_ ? decoder_(path, mixer_.sampleRate()) : nullptr;
     if (sound != nullptr) {
         sounds_.emplace(path, sound);
+    } else {
+        undecodable_.insert(path);
     }
     return sound;
 }
@@ -27,6 +41,7 @@ void MixerAudioBackend::unload(const std::string& path) {
     // Voices hold their sound, so those still playing finish it.
     std::lock_guard<std::mutex> lock(mutex_);
     sounds_.erase(path);
+    undecodable_.erase(path);
 }
 
 bool MixerAudioBackend::play(VoiceId voice, AudioChannel channel, const std::string& path, bool loop,
@@ -69,8 +84,27 @@ void MixerAudioBackend::advance(float /*seconds*/) {}
 
 void MixerAudioBackend::releaseAll() {
     std::lock_guard<std::mutex> lock(mutex_);
-    mixer_.stopAll();
+    mixer_.stopChannel(AudioChannel::Music);
+    mixer_.stopChannel(AudioChannel::Effect);
     sounds_.clear();
+    undecodable_.clear();
+}
+
+void MixerAudioBackend::playDecoded(VoiceId voice, AudioChannel channel, std::shared_ptr<const PcmSound> sound,
+                                    bool loop, const VoiceParams& params, double startSeconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mixer_.play(voice, channel, std::move(sound), loop, params, wholeFrame(startSeconds, mixer_.sampleRate()));
+}
+
+void MixerAudioBackend::seek(VoiceId voice, double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mixer_.seek(voice, wholeFrame(seconds, mixer_.sampleRate()));
+}
+
+double MixerAudioBackend::position(VoiceId voice) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const double frame = mixer_.position(voice);
+    return frame < 0.0 ? -1.0 : frame / mixer_.sampleRate();
 }
 
 void MixerAudioBackend::render(float* out, std::size_t frames) {

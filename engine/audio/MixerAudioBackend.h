@@ -6,7 +6,8 @@
 // backend that locks, because it is the only one with a second thread.
 //
 // Time is the device's: `advance` does nothing, a voice ends when the device
-// has played its last frame.
+// has played its last frame. Releasing everything ends the music and the
+// effects; the clip channel belongs to the host, which ends its own voices.
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/Mixer.h"
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -41,6 +43,14 @@ public:
     void advance(float seconds) override;
     void releaseAll() override;
 
+    // --- voices the host runs itself (a clip's sound track) ---------------
+    // Starts `sound` at `startSeconds` into it; a null sound plays nothing.
+    void playDecoded(VoiceId voice, AudioChannel channel, std::shared_ptr<const PcmSound> sound, bool loop,
+                     const VoiceParams& params, double startSeconds);
+    void seek(VoiceId voice, double seconds);
+    // Seconds into its sound the voice plays next; -1 when there is none.
+    [[nodiscard]] double position(VoiceId voice) const;
+
     // The device's next `frames` stereo frames (2 * frames floats).
     void render(float* out, std::size_t frames);
     [[nodiscard]] int sampleRate() const { return mixer_.sampleRate(); }
@@ -53,6 +63,9 @@ private:
     Mixer mixer_;
     Decoder decoder_;
     std::map<std::string, std::shared_ptr<const PcmSound>> sounds_;
+    // Files that gave no sound: not decoded (nor logged) again until they
+    // are unloaded or everything is released.
+    std::set<std::string> undecodable_;
 };
 
 }  // namespace engine

@@ -100,6 +100,13 @@ public:
     [[nodiscard]] SimDeviceState& device() { return device_; }
     [[nodiscard]] const SimDeviceState& device() const { return device_; }
 
+    // Puts `handler` in place of a method's own (its signature stays) and
+    // answers the one it replaced, so that a host built on this one can run
+    // it as well, or put it back; an empty answer when the table has no such
+    // method, which is then left as it is.
+    Handler replaceHandler(const std::string& hostClass, const std::string& method, Handler handler,
+                           bool instance = false);
+
     // --- what was called -------------------------------------------------
     [[nodiscard]] const std::vector<SimHostCall>& calls() const { return calls_; }
     [[nodiscard]] std::vector<SimHostCall> callsTo(const std::string& method) const;

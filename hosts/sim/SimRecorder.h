@@ -8,8 +8,12 @@
 // sound backend recognises files by content, not by extension, so the
 // playback activity plays it like any other sound. Its length is the
 // recorded time. A device without a microphone or recorder writes nothing.
+// A host with a real microphone hands in its own writer, and keeps the
+// bracket, the cut and the file's place from here.
 
+#include <functional>
 #include <string>
+#include <utility>
 
 struct SimSettings;
 
@@ -23,6 +27,13 @@ public:
     // `settings` must outlive the recorder.
     explicit SimRecorder(const SimSettings& settings) : settings_(settings) {}
     explicit SimRecorder(const SimSettings&&) = delete;
+
+    // Makes the file at `path` from the `seconds` recorded; false with
+    // `error` set.
+    using Writer = std::function<bool(const std::string& path, double seconds, std::string& error)>;
+
+    // Empty: the tone file above.
+    void setWriter(Writer writer) { writer_ = std::move(writer); }
 
     // `now` is the host's virtual time in seconds.
     void start(double now);
@@ -47,4 +58,5 @@ private:
     int startRequests_ = 0;
     int stopRequests_ = 0;
     double lastLength_ = 0.0;
+    Writer writer_;
 };
