@@ -4,10 +4,20 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
 constexpr Uint32 SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr const char* NO_DISPLAY =
+    "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); run it in a desktop session, or set "
+    "DISPLAY";
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
 
 }  // namespace
 
@@ -18,9 +28,26 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopWindowOptions& o
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Asked without a display, SDL's drivers each try their way and some
+    // print of it; a person is owed one line. A driver named outright (a
+    // console's, a test's) is tried all the same.
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
+        error = NO_DISPLAY;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SUBSYSTEMS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() +
                 "); run it in a desktop session, or set DISPLAY";
+        return nullptr;
+    }
+    // Without a display SDL falls back on drivers that draw where nobody
+    // sees; those only when asked for by name (as tests do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string current = driver != nullptr ? driver : "";
+    if ((current == "offscreen" || current == "dummy") && (asked == nullptr || current != asked)) {
+        SDL_QuitSubSystem(SUBSYSTEMS);
+        error = NO_DISPLAY;
         return nullptr;
     }
     std::unique_ptr<DesktopWindow> window(new DesktopWindow());
