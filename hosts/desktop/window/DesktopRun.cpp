@@ -123,9 +123,11 @@ void DesktopRun::setFocus(bool hasFocus) {
         return;
     }
     focused_ = hasFocus;
-    harness_.focus(hasFocus);
+    // The media raise the focus native themselves (the music hears it).
     if (media_) {
         media_->windowFocus(hasFocus);
+    } else {
+        harness_.focus(hasFocus);
     }
 }
 

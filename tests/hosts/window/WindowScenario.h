@@ -114,6 +114,13 @@ protected:
         event.key.keysym.sym = key;
         push(event);
     }
+    void pushWindowEvent(SDL_WindowEventID what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = window_->id();
+        event.window.event = static_cast<Uint8>(what);
+        push(event);
+    }
     // A key pressed and let go within one frame.
     void pressKey(SDL_Keycode key) {
         pushKey(key, true);
