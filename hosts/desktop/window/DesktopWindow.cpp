@@ -59,11 +59,24 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopWindowOptions& o
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    int width = std::max(1, options.width);
+    int height = std::max(1, options.height);
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    int y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    SDL_Rect screen{};
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made as large as the screen from the start: without a window
+        // manager to enlarge it, a full-screen window would keep its size
+        // while SDL reports the screen's.
+        if (SDL_GetDisplayBounds(0, &screen) == 0) {
+            x = screen.x;
+            y = screen.y;
+            width = screen.w;
+            height = screen.h;
+        }
     }
-    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       std::max(1, options.width), std::max(1, options.height), flags);
+    window->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (window->window_ == nullptr) {
         error = std::string("cannot open a window with OpenGL ES 2 (") + SDL_GetError() +
                 "); this display or its driver has no GLES 2";
