@@ -145,6 +145,20 @@ protected:
         }
         push(event);
     }
+    // A touch-screen finger at a window point (SDL gives shares of the window).
+    void pushFinger(Uint32 type, SDL_FingerID finger, double x, double y) {
+        int width = 1, height = 1;
+        window_->size(width, height);
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = finger;
+        event.tfinger.windowID = window_->id();
+        event.tfinger.x = static_cast<float>(x / width);
+        event.tfinger.y = static_cast<float>(y / height);
+        event.tfinger.pressure = 1.0f;
+        push(event);
+    }
     // A left click at a window point: down in one frame, up in the next.
     void click(double x, double y) {
         pushMouse(SDL_MOUSEBUTTONDOWN, x, y);

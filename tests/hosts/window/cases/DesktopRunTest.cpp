@@ -9,6 +9,9 @@
 #include "activity/CActivity.h"
 #include "anim/CCZAnimation.h"
 #include "engine/core/Scene.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/event/Touch.h"
 #include "hosts/sim/SimVideoHelper.h"
 #include "playhead/PlayHead.h"
 #include "storefront/HomeScreen.h"
@@ -309,6 +312,36 @@ TEST_F(DesktopRunTest, AnyWindowSizeShowsTheWholeFrameLetterBoxedAndClicksLandTh
     EXPECT_GT(run_->lastBox().top, 100.0);
     click(at.x, at.y);
     EXPECT_TRUE(stepUntil([&] { return screen() == SCREEN_INTRO_VIDEO; }, 1.0));
+}
+
+TEST_F(DesktopRunTest, TouchScreenFingersAreFingersOfTheirOwnBesideTheMouse) {
+    reachHome();
+    const PixelRect coverRect = pictures::frameRectOf(*cover());
+    const SDL_FPoint at = windowPointOf((coverRect.x0 + coverRect.x1) / 2.0, (coverRect.y0 + coverRect.y1) / 2.0);
+    // Fingers seen by the app, by id, as they go down.
+    std::vector<int> down;
+    engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](engine::Touch* touch, engine::Event*) {
+        down.push_back(touch->getId());
+        return false;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+    // A finger far off in the corner, the mouse, then a second finger on the cover.
+    pushFinger(SDL_FINGERDOWN, 7001, 5, 5);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+    run_->step();
+    pushFinger(SDL_FINGERUP, 7001, 5, 5);
+    pushMouse(SDL_MOUSEBUTTONUP, 40, 40);
+    pushFinger(SDL_FINGERDOWN, 9002, at.x, at.y);
+    run_->step();
+    pushFinger(SDL_FINGERUP, 9002, at.x, at.y);
+    run_->step();
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    ASSERT_EQ(down.size(), 3u);
+    EXPECT_EQ(down[0], DesktopInput::FIRST_TOUCH_FINGER);
+    EXPECT_EQ(down[1], RunHarness::TOUCH_ID);
+    EXPECT_EQ(down[2], DesktopInput::FIRST_TOUCH_FINGER) << "a lifted finger's id is free again";
+    EXPECT_TRUE(stepUntil([&] { return screen() == SCREEN_INTRO_VIDEO; }, 1.0)) << "the touch on the cover missed";
 }
 
 TEST_F(DesktopRunTest, AfterTheGlContextIsLostThePictureIsTheOneBefore) {
