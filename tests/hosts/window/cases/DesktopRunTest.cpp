@@ -10,6 +10,8 @@
 #include "anim/CCZAnimation.h"
 #include "engine/core/Scene.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventKeyboard.h"
+#include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
 #include "hosts/sim/SimVideoHelper.h"
@@ -176,6 +178,28 @@ TEST_F(DesktopRunTest, BackOnTheHomeScreenAsksTheExitQuestionWhichNoClosesAndYes
     EXPECT_TRUE(engine::Director::getInstance()->hasEnded());
 }
 
+TEST_F(DesktopRunTest, MIsTheMenuKeyAndHPlugsThenPullsTheHeadset) {
+    ASSERT_TRUE(skipUntil([&] { return screen() == SCREEN_HOME; }, 60.0));
+    std::vector<engine::EventKeyboard::KeyCode> keys;
+    engine::EventListenerKeyboard* listener = engine::EventListenerKeyboard::create();
+    listener->onKeyReleased = [&](engine::EventKeyboard::KeyCode key, engine::Event*) { keys.push_back(key); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+    std::vector<bool> headset;
+    harness_->host().setNativeObserver([&](const std::string& name, const engine::HostRuntime::Args& args) {
+        if (name == "onHeadsetPluged") {
+            headset.push_back(args.at(0).boolOr(false));
+        }
+    });
+    pressKey(SDLK_m);
+    pressKey(SDLK_h);
+    pressKey(SDLK_h);
+    harness_->host().setNativeObserver(nullptr);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    EXPECT_EQ(keys, std::vector<engine::EventKeyboard::KeyCode>{engine::EventKeyboard::KeyCode::KEY_MENU});
+    EXPECT_EQ(headset, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(run_->input().headsetPlugged());
+}
+
 TEST_F(DesktopRunTest, ClosingTheWindowIsTheExitQuestionsYes) {
     ASSERT_TRUE(skipUntil([&] { return screen() == SCREEN_HOME; }, 60.0));
     SDL_Event quit{};
@@ -251,7 +275,7 @@ TEST_F(DesktopRunTest, ArrowsTiltTheGrimbleOfActivity8_2TheWayTheyPointAndLettin
         stepFor(0.3);
         EXPECT_EQ(game->getTiltDirection(), c.held);
         EXPECT_EQ(game->getGrimble()->getCurrentAnimNo(), c.held);
-        // Held keys repeat; the lean stays.
+        // Held on, a sample every frame keeps the lean.
         stepFor(0.3);
         EXPECT_EQ(game->getTiltDirection(), c.held);
         pushKey(c.key, false);
