@@ -32,25 +32,21 @@ std::shared_ptr<const PcmSound> MixerAudioBackend::soundFor(const std::string& p
     return sound;
 }
 
-bool MixerAudioBackend::load(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return soundFor(path) != nullptr;
-}
+bool MixerAudioBackend::load(const std::string& path) { return soundFor(path) != nullptr; }
 
 void MixerAudioBackend::unload(const std::string& path) {
     // Voices hold their sound, so those still playing finish it.
-    std::lock_guard<std::mutex> lock(mutex_);
     sounds_.erase(path);
     undecodable_.erase(path);
 }
 
 bool MixerAudioBackend::play(VoiceId voice, AudioChannel channel, const std::string& path, bool loop,
                              const VoiceParams& params) {
-    std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<const PcmSound> sound = soundFor(path);
     if (sound == nullptr) {
         return false;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
     mixer_.play(voice, channel, std::move(sound), loop, params);
     return true;
 }
@@ -83,9 +79,11 @@ VoiceState MixerAudioBackend::state(VoiceId voice) const {
 void MixerAudioBackend::advance(float /*seconds*/) {}
 
 void MixerAudioBackend::releaseAll() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    mixer_.stopChannel(AudioChannel::Music);
-    mixer_.stopChannel(AudioChannel::Effect);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mixer_.stopChannel(AudioChannel::Music);
+        mixer_.stopChannel(AudioChannel::Effect);
+    }
     sounds_.clear();
     undecodable_.clear();
 }

@@ -2,8 +2,10 @@
 // A playback backend that makes real sound: each file is decoded once, by
 // the decoder the host supplies, into stereo float frames at the device's
 // rate, and a mixer sums the voices. The device pulls frames with `render`
-// from its own thread, so every call takes the backend's lock: the only
-// backend that locks, because it is the only one with a second thread.
+// from its own thread, so every call on the voices takes the backend's lock:
+// the only backend that locks, because it is the only one with a second
+// thread. The decoded sounds are the engine thread's alone, and decoding
+// happens outside the lock, so the device never waits on a decode.
 //
 // Time is the device's: `advance` does nothing, a voice ends when the device
 // has played its last frame. Releasing everything ends the music and the
@@ -56,9 +58,10 @@ public:
     [[nodiscard]] int sampleRate() const { return mixer_.sampleRate(); }
 
 private:
-    // The decoded sound, decoding it on first use; the lock is held.
+    // The decoded sound, decoding it on first use; the engine's thread only.
     std::shared_ptr<const PcmSound> soundFor(const std::string& path);
 
+    // Guards the mixer, which the device's thread pulls.
     mutable std::mutex mutex_;
     Mixer mixer_;
     Decoder decoder_;

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/PcmSound.h"
+#include "engine/audio/TeeAudioBackend.h"
 #include "engine/base/Log.h"
 #include "host/HostClasses.h"
 #include "hosts/desktop/FfmpegSoundDecoder.h"
@@ -27,7 +28,8 @@ DesktopMedia::DesktopMedia(RunHarness& harness, DesktopMediaOptions options)
     if (options_.audioDevice) {
         output_ = SdlAudioOutput::open(backend_);
     }
-    engine::AudioEngine::setBackend(backend_);
+    // The run's own backend keeps watching, so its trace still tells what played.
+    engine::AudioEngine::setBackend(std::make_shared<engine::TeeAudioBackend>(backend_, previousBackend_));
 
     if (!options_.micFile.empty()) {
         std::shared_ptr<const engine::PcmSound> file = FfmpegSoundDecoder::decode(options_.micFile, MIC_RATE);
@@ -201,9 +203,17 @@ void DesktopMedia::pullWithoutDevice() {
 // --- clips ----------------------------------------------------------------------
 
 void DesktopMedia::syncClips() {
-    const std::map<int, SimVideoHelper::Widget>& widgets = harness_.host().video().widgets();
+    const SimVideoHelper& video = harness_.host().video();
+    const std::map<int, SimVideoHelper::Widget>& widgets = video.widgets();
     for (const auto& [index, widget] : widgets) {
-        syncClip(index, widget);
+        // A dead view plays nothing: its clocks stand still and so does its sound.
+        if (video.isDead()) {
+            SimVideoHelper::Widget silent = widget;
+            silent.state = SimVideoHelper::State::Stopped;
+            syncClip(index, silent);
+        } else {
+            syncClip(index, widget);
+        }
     }
     std::set<std::string> inUse;
     for (auto it = clipVoices_.begin(); it != clipVoices_.end();) {

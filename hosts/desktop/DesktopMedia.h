@@ -13,6 +13,9 @@
 //   through the voice detector to the speech natives, only while the app
 //   listens, and into the recorder's file while it records.
 //
+// The harness's own sound backend still hears every call, so the run's trace
+// tells what played as on the simulated host.
+//
 // One frame is `beforeFrame`, then the harness's one step. Without a sound
 // device the mixer is pulled by the frames themselves, a frame's worth each
 // time, so a headless run hears in sample time what a speaker would.

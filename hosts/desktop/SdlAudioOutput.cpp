@@ -7,7 +7,8 @@
 
 #include <utility>
 
-std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::shared_ptr<engine::MixerAudioBackend> backend) {
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::shared_ptr<engine::MixerAudioBackend> backend,
+                                                     PullObserver observer) {
     if (backend == nullptr) {
         engine::log("SdlAudioOutput::open: no mixer given; the app plays silently");
         return nullptr;
@@ -17,6 +18,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(std::shared_ptr<engine::Mix
         return nullptr;
     }
     std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput(std::move(backend), 0, 0));
+    output->observer_ = std::move(observer);
     SDL_AudioSpec wanted{};
     wanted.freq = output->backend_->sampleRate();
     wanted.format = AUDIO_F32SYS;
@@ -53,5 +55,9 @@ SdlAudioOutput::~SdlAudioOutput() {
 void SdlAudioOutput::pull(void* self, unsigned char* stream, int length) {
     auto* output = static_cast<SdlAudioOutput*>(self);
     const auto frames = static_cast<std::size_t>(length) / (2 * sizeof(float));
-    output->backend_->render(reinterpret_cast<float*>(stream), frames);
+    auto* out = reinterpret_cast<float*>(stream);
+    output->backend_->render(out, frames);
+    if (output->observer_) {
+        output->observer_(out, frames);
+    }
 }

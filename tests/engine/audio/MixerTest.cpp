@@ -128,6 +128,64 @@ TEST(MixerTest, EmptySoundsMakeNoVoiceAndAReusedIdReplacesTheVoice) {
     EXPECT_FLOAT_EQ(mix(mixer, 1)[0], 0.05f);
 }
 
+TEST(MixerTest, AVoiceStartsAndSeeksAnywhereInItsSoundAndEndsPastTheEndUnlessItLoops) {
+    Mixer mixer(RATE);
+    mixer.play(1, AudioChannel::Clip, ramp(100), false, VoiceParams{}, 30.0);
+    EXPECT_FLOAT_EQ(mix(mixer, 1)[0], 0.30f);
+    EXPECT_DOUBLE_EQ(mixer.position(1), 31.0);
+
+    mixer.pause(1);
+    mixer.seek(1, 80.0);
+    EXPECT_EQ(mixer.state(1), VoiceState::Paused);
+    EXPECT_FLOAT_EQ(mix(mixer, 1)[0], 0.0f);
+    mixer.resume(1);
+    std::vector<float> out = mix(mixer, 30);
+    EXPECT_FLOAT_EQ(out[0], 0.80f);
+    EXPECT_FLOAT_EQ(out[19 * 2], 0.99f);
+    EXPECT_FLOAT_EQ(out[20 * 2], 0.0f);
+    EXPECT_EQ(mixer.state(1), VoiceState::None);
+    EXPECT_DOUBLE_EQ(mixer.position(1), -1.0);
+
+    // Past the end: nothing, unless the voice loops, which wraps.
+    mixer.play(2, AudioChannel::Clip, ramp(100), false, VoiceParams{}, 100.0);
+    EXPECT_EQ(mixer.state(2), VoiceState::None);
+    mixer.play(3, AudioChannel::Clip, ramp(100), true, VoiceParams{}, 105.0);
+    EXPECT_FLOAT_EQ(mix(mixer, 1)[0], 0.05f);
+    mixer.seek(3, 250.0);
+    EXPECT_FLOAT_EQ(mix(mixer, 1)[0], 0.50f);
+    mixer.seek(3, -4.0);
+    EXPECT_FLOAT_EQ(mix(mixer, 1)[0], 0.0f);
+    mixer.play(4, AudioChannel::Clip, ramp(100), false, VoiceParams{}, 10.0);
+    mixer.seek(4, 100.0);
+    EXPECT_EQ(mixer.state(4), VoiceState::None);
+}
+
+TEST(MixerAudioBackendTest, ReleasingTheEnginesSoundsLeavesTheClipChannelAndAFailedFileIsTriedOnce) {
+    int decodes = 0;
+    MixerAudioBackend backend(RATE, [&decodes](const std::string& path, int rate) -> std::shared_ptr<const PcmSound> {
+        ++decodes;
+        return path == "broken.wav" ? nullptr : constant(static_cast<std::size_t>(rate), 0.25f);
+    });
+    ASSERT_TRUE(backend.play(1, AudioChannel::Music, "a.wav", true, VoiceParams{}));
+    ASSERT_TRUE(backend.play(2, AudioChannel::Effect, "a.wav", false, VoiceParams{}));
+    backend.playDecoded(-1, AudioChannel::Clip, ramp(100), false, VoiceParams{}, 0.05);
+    EXPECT_DOUBLE_EQ(backend.position(-1), 0.05);
+    EXPECT_FALSE(backend.play(3, AudioChannel::Effect, "broken.wav", false, VoiceParams{}));
+    EXPECT_FALSE(backend.play(4, AudioChannel::Effect, "broken.wav", false, VoiceParams{}));
+    EXPECT_EQ(decodes, 2);
+
+    backend.releaseAll();
+    EXPECT_EQ(backend.state(1), VoiceState::None);
+    EXPECT_EQ(backend.state(2), VoiceState::None);
+    EXPECT_EQ(backend.state(-1), VoiceState::Playing);
+    std::vector<float> out(2);
+    backend.render(out.data(), 1);
+    EXPECT_FLOAT_EQ(out[0], 0.50f);
+    // Released, a file that failed is tried again (it may have been written since).
+    EXPECT_FALSE(backend.play(5, AudioChannel::Effect, "broken.wav", false, VoiceParams{}));
+    EXPECT_EQ(decodes, 3);
+}
+
 TEST(MixerAudioBackendTest, DecodesEachFileOnceAndKeepsPlayingVoicesOfAnUnloadedSound) {
     int decodes = 0;
     MixerAudioBackend backend(RATE, [&decodes](const std::string& path, int rate) -> std::shared_ptr<const PcmSound> {

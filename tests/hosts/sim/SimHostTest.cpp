@@ -198,6 +198,26 @@ TEST_F(SimHostTest, TheBridgeGetsItsDefaultsFromAHostThatLacksOrBreaksAMethod) {
     EXPECT_EQ(getAPI_LevelJni(), 21);
 }
 
+TEST_F(SimHostTest, AReplacedHandlerAnswersUnderTheSameChecksAndTheOwnOneCanBePutBack) {
+    SimHost::Handler own = host_.replaceHandler(ACTIVITY, "getRMSValue", [](const engine::HostRuntime::Args&) {
+        return HostValue::real(0.25f);
+    });
+    ASSERT_TRUE(own);
+    EXPECT_FLOAT_EQ(getRMSValueJni(), 0.25f);
+    // The signature and the settings still decide first.
+    EXPECT_TRUE(host_.callStatic(ACTIVITY, "getRMSValue", "()I", {}).isMissing());
+    host_.settings().missing = {"HostActivity.getRMSValue"};
+    EXPECT_FLOAT_EQ(getRMSValueJni(), 0.0f);
+    host_.settings().missing.clear();
+
+    EXPECT_FALSE(host_.replaceHandler(ACTIVITY, "noSuchMethod", own));
+    EXPECT_TRUE(host_.callStatic(ACTIVITY, "noSuchMethod", "()F", {}).isMissing());
+    host_.replaceHandler(ACTIVITY, "getRMSValue", own);
+    EXPECT_FLOAT_EQ(getRMSValueJni(), 0.0f);
+    host_.voice().speechBegin(true);
+    EXPECT_FLOAT_EQ(getRMSValueJni(), SimVoice::SPEAKING_RMS);
+}
+
 TEST_F(SimHostTest, KeepsEveryCallWithItsArgumentsAndAnswer) {
     std::vector<SimHostCall> observed;
     host_.setCallObserver([&](const SimHostCall& call) { observed.push_back(call); });

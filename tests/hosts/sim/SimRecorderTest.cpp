@@ -4,6 +4,7 @@
 #include "engine/res/FileUtils.h"
 #include "host/HostActivityBridge.h"
 #include "hosts/sim/ByteSource.h"
+#include "hosts/sim/FixtureWriter.h"
 #include "hosts/sim/RunHarness.h"
 #include "hosts/sim/SimRecorder.h"
 #include "hosts/sim/WavFile.h"
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,38 @@ TEST_F(SimRecorderTest, AStopWritesAWaveFileOfTheRecordedLengthIntoStorage) {
     const engine::RecordedVoice* voice = harness_->audio().voice(id);
     ASSERT_NE(voice, nullptr);
     EXPECT_NEAR(voice->length.value_or(0.0f), 5.0f, 1e-4f);
+}
+
+// A host with a real microphone writes the file itself; the bracket, the cut
+// at the longest recording and a failed write stay the recorder's.
+TEST_F(SimRecorderTest, AHostsOwnWriterMakesTheFileForTheRecordedSeconds) {
+    start();
+    std::vector<double> asked;
+    bool fails = false;
+    harness_->host().recorder().setWriter([&](const std::string& path, double seconds, std::string& error) {
+        asked.push_back(seconds);
+        if (fails) {
+            error = "the disk is full";
+            return false;
+        }
+        return FixtureWriter::writeBytes(path, {'3', 'g', 'p'});
+    });
+    startAudioRecording();
+    harness_->runFor(2.0);
+    stopAudioRecording();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NEAR(asked[0], 2.0, 1e-9);
+    EXPECT_EQ(std::filesystem::file_size(recording()), 3u);
+    EXPECT_NEAR(harness_->host().recorder().lastLength(), 2.0, 1e-9);
+
+    startAudioRecording();
+    harness_->runFor(SimRecorder::MAX_SECONDS + 1.0);
+    fails = true;
+    stopAudioRecording();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_DOUBLE_EQ(asked[1], SimRecorder::MAX_SECONDS);
+    // The failed one is not the last recording.
+    EXPECT_NEAR(harness_->host().recorder().lastLength(), 2.0, 1e-9);
 }
 
 TEST_F(SimRecorderTest, NothingIsWrittenWithoutMicrophoneRecorderOrARunningRecording) {
