@@ -3,7 +3,7 @@
 PRESET ?= $(if $(CI),ci,dev)
 JOBS   ?= $(shell nproc)
 
-.PHONY: deps configure build test demo bench fuzz soak golden clean
+.PHONY: deps configure build test demo play bench fuzz soak golden clean
 
 deps:
 	scripts/install-deps
@@ -24,6 +24,13 @@ demo: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target episode asset_pack
 	build/release/player/episode demo --shots --assets build/release/assets --out build/release/demo
+
+# The episode in a window, played by a person in real time, on the same
+# optimised build and pack as the demo.
+play: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target episode asset_pack
+	build/release/player/episode play --assets build/release/assets
 
 bench: deps
 	cmake --preset release

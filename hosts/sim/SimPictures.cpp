@@ -83,7 +83,7 @@ bool writePng(const std::string& path, const engine::Image& picture, std::string
 
 }  // namespace
 
-SimPictures::SimPictures(const SimVideoHelper& video) : video_(video) {}
+SimPictures::SimPictures(const SimVideoHelper& video, Context context) : video_(video), contextKind_(context) {}
 
 SimPictures::~SimPictures() {
     // The renderer frees its GL objects in its own context.
@@ -102,6 +102,9 @@ bool SimPictures::prepare(std::string& error) {
         error = "no picture of a " + std::to_string(width) + " x " + std::to_string(height) +
                 " frame; the app sets the frame size when it launches";
         return false;
+    }
+    if (contextKind_ == Context::Caller) {
+        return prepareInCallerContext(error);
     }
     // A context is as large as the frame it draws; another frame size means
     // another context, as a device's new surface does.
@@ -134,6 +137,22 @@ bool SimPictures::prepare(std::string& error) {
         renderer_ = engine::Renderer::create();
         if (!renderer_) {
             error = "the renderer could not start in the off-screen GL context";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SimPictures::prepareInCallerContext(std::string& error) {
+    // The caller's context is current now; after a loss it is a new one.
+    if (renderer_ && renderer_->isContextLost()) {
+        renderer_->contextRestored();
+    }
+    if (!renderer_) {
+        shownUnderlays_.clear();
+        renderer_ = engine::Renderer::create();
+        if (!renderer_) {
+            error = "the renderer could not start in the window's GL context";
             return false;
         }
     }
@@ -204,7 +223,8 @@ bool SimPictures::draw(std::string& error) {
 }
 
 void SimPictures::present() {
-    if (renderer_ && context_) {
+    // A lost context's renderer waits for nothing.
+    if (renderer_) {
         renderer_->finishFrame();
     }
 }
@@ -231,6 +251,12 @@ bool SimPictures::shot(const std::string& pngPath, std::string& error) {
 }
 
 void SimPictures::dropContext() {
+    if (contextKind_ == Context::Caller) {
+        if (renderer_ && !renderer_->isContextLost()) {
+            renderer_->contextLost();
+        }
+        return;
+    }
     if (!context_) {
         return;
     }

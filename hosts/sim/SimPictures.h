@@ -16,6 +16,12 @@
 // Bad input never throws: when no picture can be made (no EGL or GL driver,
 // a file that cannot be written) the call answers false with a reason that
 // names the fix.
+//
+// A window host draws with a context of its own instead: with
+// Context::Caller the pictures make no context, and every call but
+// dropContext() draws into whatever framebuffer of whatever context the
+// caller has made current (so the clip underlays are worked out in one
+// place for both hosts).
 
 #include "hosts/sim/ClipFrameDecoder.h"
 
@@ -36,8 +42,16 @@ class SimVideoHelper;
 
 class SimPictures {
 public:
+    enum class Context {
+        // An off-screen context of the frame's size, made on first use.
+        Offscreen,
+        // The caller's current context and framebuffer; it must be current
+        // for every call but dropContext(), and when the pictures go.
+        Caller,
+    };
+
     // `video` must outlive the pictures.
-    explicit SimPictures(const SimVideoHelper& video);
+    explicit SimPictures(const SimVideoHelper& video, Context context = Context::Offscreen);
     SimPictures(const SimVideoHelper&&) = delete;
     SimPictures(const SimPictures&) = delete;
     SimPictures& operator=(const SimPictures&) = delete;
@@ -49,7 +63,8 @@ public:
     // `capture`, written as a PNG file (whole or not at all).
     [[nodiscard]] bool shot(const std::string& pngPath, std::string& error);
     // The device lost its GL context (a background period): every GL object
-    // is gone, and the next picture is drawn in a new context.
+    // is gone, and the next picture is drawn in a new context (with
+    // Context::Caller: the one the caller has made current by then).
     void dropContext();
 
     // Draws the current frame and submits it without waiting for the GL or
@@ -73,8 +88,10 @@ private:
     [[nodiscard]] std::string underlayKey() const;
     // A current context of the director's frame size with a renderer in it.
     [[nodiscard]] bool prepare(std::string& error);
+    [[nodiscard]] bool prepareInCallerContext(std::string& error);
 
     const SimVideoHelper& video_;
+    const Context contextKind_;
     std::unique_ptr<engine::OffscreenGlContext> context_;
     std::unique_ptr<engine::Renderer> renderer_;
     // Open clips by widget index, so stepping through one costs little.

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "hosts/sim/RunHarness.h"
 #include "player/app/EpisodeTarget.h"
+#include "player/cli/PlayCommand.h"
 #include "player/run/EpisodeDemo.h"
 #include "player/run/HostChoice.h"
 #include "player/run/ScriptRunner.h"
@@ -33,7 +34,8 @@ constexpr int USAGE_ERROR = 2;
 
 constexpr const char* MAIN_HELP = R"(usage: episode COMMAND [OPTIONS]
 
-Plays the episode on the simulated device, headless, on a virtual clock.
+Plays the episode on the simulated device: headless on a virtual clock, or in
+a window in real time (play).
 
 commands:
   run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS]
@@ -43,6 +45,8 @@ commands:
        [--episodes N] [--shots] [--timeline FILE.json] [--draw] [--host sim|jvm]
                           let the scripted child play the whole episode
   check-assets DIR        list what the episode needs and DIR lacks or holds damaged
+  play [--assets DIR] [--size WxH] [--fullscreen] [--api N] [--mic-file FILE.wav] [--fresh]
+                          play the episode in a window, in real time
 
 `episode COMMAND --help` tells more about each.
 )";
@@ -481,6 +485,9 @@ int main(int argc, char** argv) {
     }
     if (command == "check-assets") {
         return checkAssetsCommand(args);
+    }
+    if (command == "play") {
+        return PlayCommand::run(args, defaultAssets());
     }
     std::cerr << "episode: unknown command '" << command << "'\n\n" << MAIN_HELP;
     return USAGE_ERROR;
