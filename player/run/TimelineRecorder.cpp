@@ -117,10 +117,13 @@ void TimelineRecorder::hostTick(bool begin) {
     if (timeline_ == nullptr) {
         return;
     }
+    // Kept until the app's frame begins: a tick with no frame after it (the
+    // app away or dead) shows as nothing, as the frames track shows no frame.
     if (begin) {
-        openFrame();
+        tick_ = {harness_.frame(), wallNow(), -1.0};
+    } else {
+        tick_.end = wallNow();
     }
-    phase("host tick", begin);
 }
 
 void TimelineRecorder::frameBegins() {
@@ -129,9 +132,11 @@ void TimelineRecorder::frameBegins() {
         // went with its last frame.
         processEnded(cursor_);
     }
-    // A host tick reported for this frame has opened it already.
-    if (!frameOpen_ || frame_ != harness_.frame()) {
-        openFrame();
+    openFrame();
+    if (timeline_ != nullptr && tick_.frame == frame_ && tick_.end >= tick_.begin) {
+        // The frame began with the host's tick.
+        frameWall_ = tick_.begin;
+        phases_.push_back({"host tick", tick_.begin, tick_.end});
     }
 }
 

@@ -55,8 +55,8 @@ public:
     // What the timeline's clock means, for its description.
     [[nodiscard]] static TraceValue::Members clockDescription(bool draw);
 
-    // The harness's host tick of a frame begins (true) and ends (false):
-    // for a harness that reports it, the frame begins with it.
+    // The harness's host tick of a frame begins (true) and ends (false);
+    // the app's frame that follows it begins with it.
     void hostTick(bool begin);
     // Ends what is still open (the last frame, the screen, the activity,
     // sounds) at the end of the run. Call once the run is over.
@@ -127,6 +127,13 @@ private:
     double frameStart_ = 0.0;  // timeline microseconds
     double frameWall_ = 0.0;
     std::vector<Phase> phases_;
+    // The host's tick of the latest frame, in wall microseconds.
+    struct Tick {
+        std::uint64_t frame = 0;
+        double begin = 0.0;
+        double end = -1.0;
+    };
+    Tick tick_;
     // Records of the frame so far, kept until it ends; the frame owns them.
     std::vector<TraceRecord> frameRecords_;
     std::vector<double> frameRecordWalls_;
