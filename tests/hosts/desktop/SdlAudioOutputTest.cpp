@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
-
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -39,15 +40,29 @@ TEST(SdlAudioOutputTest, TheDiskDeviceReceivesTheMixersSamples) {
     auto backend = std::make_shared<MixerAudioBackend>(
         RATE, [ramp](const std::string&, int) -> std::shared_ptr<const PcmSound> { return ramp; });
     ASSERT_TRUE(backend->play(1, AudioChannel::Effect, "ramp.wav", false, VoiceParams{0.5f, 1.0f, 0.0f}));
-    std::unique_ptr<SdlAudioOutput> output = SdlAudioOutput::open(backend);
+    // Wait on the device, not on a clock: until it has taken the whole sound
+    // and one buffer more, so the buffers that hold the sound are written.
+    std::mutex mutex;
+    std::condition_variable pulled;
+    std::size_t pulls = 0;
+    std::size_t framesPulled = 0;
+    std::size_t pullsWhenWhole = 0;
+    std::unique_ptr<SdlAudioOutput> output =
+        SdlAudioOutput::open(backend, [&](const float*, std::size_t frames) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++pulls;
+            framesPulled += frames;
+            if (pullsWhenWhole == 0 && framesPulled >= 4800) {
+                pullsWhenWhole = pulls;
+            }
+            pulled.notify_all();
+        });
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(output->sampleRate(), RATE);
-
-    // Wait on the device, not on a clock: until it has taken the whole sound.
-    const std::uintmax_t wanted = 4800u * 2u * sizeof(float);
-    std::error_code ec;
-    for (int spins = 0; spins < 2000000 && (std::filesystem::file_size(out, ec) < wanted || ec); ++spins) {
-        std::this_thread::yield();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        // The bound only keeps a broken device from hanging the suite.
+        pulled.wait_for(lock, std::chrono::seconds(60), [&] { return pullsWhenWhole != 0 && pulls > pullsWhenWhole; });
     }
     output.reset();
     ::unsetenv("SDL_AUDIODRIVER");
