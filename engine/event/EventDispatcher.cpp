@@ -88,83 +88,33 @@ void eraseOne(std::vector<T*>& items, const T* item) {
 
 namespace {
 
-// The bound nodes of one rebuild, in a flat open-addressed table: a touch
-// right after a scene change pays for this rebuild, so it must stay a few
-// nanoseconds a node. Each entry chains its node's listeners in order of
-// addition.
-class NodeTable {
-public:
-    // Empties the table for up to `nodes` nodes, keeping its memory.
-    void reset(std::size_t nodes) {
-        std::size_t capacity = 16;
-        int bits = 4;
-        while (capacity < nodes * 2) {
-            capacity *= 2;
-            ++bits;
-        }
-        shift_ = 64 - bits;
-        if (entries_.size() != capacity) {
-            entries_.assign(capacity, Entry{});
-        } else {
-            for (std::size_t i : used_) {
-                entries_[i] = Entry{};
-            }
-        }
-        used_.clear();
-        mask_ = capacity - 1;
-    }
-
-    struct Entry {
-        const Node* node = nullptr;
-        int first = -1;
-        int last = -1;
-        bool reached = false;
-    };
-
-    Entry& insert(const Node* node) {
-        std::size_t i = slot(node);
-        while (entries_[i].node != nullptr && entries_[i].node != node) {
-            i = (i + 1) & mask_;
-        }
-        if (entries_[i].node == nullptr) {
-            entries_[i].node = node;
-            used_.push_back(i);
-        }
-        return entries_[i];
-    }
-
-    [[nodiscard]] Entry* find(const Node* node) {
-        for (std::size_t i = slot(node);; i = (i + 1) & mask_) {
-            if (entries_[i].node == node) {
-                return &entries_[i];
-            }
-            if (entries_[i].node == nullptr) {
-                return nullptr;
-            }
-        }
-    }
-
-private:
-    [[nodiscard]] std::size_t slot(const Node* node) const {
-        // Fibonacci hashing: the product's top bits spread heap addresses.
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-
-    std::vector<Entry> entries_;
-    std::vector<std::size_t> used_;
-    std::size_t mask_ = 0;
-    int shift_ = 60;
+// One bound node of a rebuild of the scene-graph order: its listeners, chained
+// through OrderScratch::next in order of addition.
+struct BoundNode {
+    const Node* node = nullptr;
+    int first = -1;
+    int last = -1;
+    bool reached = false;
 };
 
 // What one rebuild of the scene-graph order works in, kept between rebuilds
 // so that a rebuild allocates nothing once the scene has settled.
 struct OrderScratch {
-    NodeTable table;
+    std::vector<EventListener*> before;
+    std::vector<EventListener*> sceneGraph;
+    std::vector<EventListener*> after;
+    std::vector<BoundNode> bound;
     std::vector<int> next;
-    std::vector<const NodeTable::Entry*> drawn;
+    std::vector<std::uint32_t> drawn;
     std::vector<EventListener*> out;
 };
+
+// Rebuilds of every dispatcher draw their pass numbers from one counter, so a
+// node carried over from an earlier director never shows a current mark.
+std::uint64_t nextOrderPass() {
+    static std::uint64_t pass = 0;
+    return ++pass;
+}
 
 }  // namespace
 
@@ -313,33 +263,38 @@ void EventDispatcher::Impl::forTargets(Node* target, bool recursive, const F& ac
 // Topmost first: trees in the order their first listener was added, within
 // a tree the reverse of the drawing order (children of negative z before
 // their parent, the rest after), and the listeners of one node in their
-// order of addition.
+// order of addition. A touch right after a scene change pays for this, so
+// the nodes are marked in place and the tree is walked once: no lookups.
 void EventDispatcher::Impl::orderSceneGraph(std::vector<EventListener*>& sceneGraph) {
-    NodeTable& table = scratch.table;
-    table.reset(sceneGraph.size());
+    const std::uint64_t pass = nextOrderPass();
+    std::vector<BoundNode>& bound = scratch.bound;
+    bound.clear();
     std::vector<int>& next = scratch.next;
     next.assign(sceneGraph.size(), -1);
     for (std::size_t i = 0; i < sceneGraph.size(); ++i) {
-        NodeTable::Entry& entry = table.insert(sceneGraph[i]->node_);
-        if (entry.last < 0) {
-            entry.first = static_cast<int>(i);
+        const Node* node = sceneGraph[i]->node_;
+        if (node->listenerOrderPass_ != pass) {
+            node->listenerOrderPass_ = pass;
+            node->listenerOrderEntry_ = static_cast<std::uint32_t>(bound.size());
+            bound.push_back(BoundNode{node, static_cast<int>(i), static_cast<int>(i), false});
         } else {
+            BoundNode& entry = bound[node->listenerOrderEntry_];
             next[static_cast<std::size_t>(entry.last)] = static_cast<int>(i);
+            entry.last = static_cast<int>(i);
         }
-        entry.last = static_cast<int>(i);
     }
 
     // The bound nodes of one tree, in drawing order.
-    std::vector<const NodeTable::Entry*>& drawn = scratch.drawn;
+    std::vector<std::uint32_t>& drawn = scratch.drawn;
     const auto visit = [&](const auto& self, const Node* node) -> void {
         const std::vector<Node*>& children = node->getChildren();
         std::size_t i = 0;
         for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
             self(self, children[i]);
         }
-        if (NodeTable::Entry* entry = table.find(node)) {
-            entry->reached = true;
-            drawn.push_back(entry);
+        if (node->listenerOrderPass_ == pass) {
+            bound[node->listenerOrderEntry_].reached = true;
+            drawn.push_back(node->listenerOrderEntry_);
         }
         for (; i < children.size(); ++i) {
             self(self, children[i]);
@@ -347,18 +302,20 @@ void EventDispatcher::Impl::orderSceneGraph(std::vector<EventListener*>& sceneGr
     };
     std::vector<EventListener*>& out = scratch.out;
     out.clear();
-    for (const EventListener* listener : sceneGraph) {
-        if (table.find(listener->node_)->reached) {
+    // Bound nodes are in the order of their first listener, so the first one
+    // not reached yet names the next tree.
+    for (const BoundNode& start : bound) {
+        if (start.reached) {
             continue;
         }
-        const Node* root = listener->node_;
+        const Node* root = start.node;
         while (root->getParent() != nullptr) {
             root = root->getParent();
         }
         drawn.clear();
         visit(visit, root);
         for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-            for (int j = (*it)->first; j >= 0; j = next[static_cast<std::size_t>(j)]) {
+            for (int j = bound[*it].first; j >= 0; j = next[static_cast<std::size_t>(j)]) {
                 out.push_back(sceneGraph[static_cast<std::size_t>(j)]);
             }
         }
@@ -379,9 +336,12 @@ const std::vector<EventListener*>& EventDispatcher::Impl::orderFor(std::size_t k
 }
 
 void EventDispatcher::Impl::rebuildOrder(std::size_t kind) {
-    std::vector<EventListener*> before;
-    std::vector<EventListener*> sceneGraph;
-    std::vector<EventListener*> after;
+    std::vector<EventListener*>& before = scratch.before;
+    std::vector<EventListener*>& sceneGraph = scratch.sceneGraph;
+    std::vector<EventListener*>& after = scratch.after;
+    before.clear();
+    sceneGraph.clear();
+    after.clear();
     for (EventListener* listener : listeners[kind]) {
         if (listener->node_ != nullptr) {
             sceneGraph.push_back(listener);

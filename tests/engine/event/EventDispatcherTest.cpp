@@ -254,6 +254,47 @@ TEST_F(EventDispatcherTest, ListenersOfOneNodeKeepTheirOrderOfAdditionAndTreesTh
     detached->release();
 }
 
+TEST_F(EventDispatcherTest, TouchOrderFollowsChildrenRemovedFromTheFrontAndMiddle) {
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 12; ++i) {
+        Node* node = addNode("n" + std::to_string(i), nullptr, i % 3 == 0 ? -1 : 0);
+        listenOn(node);
+        nodes.push_back(node);
+    }
+    tap();
+    // Removed first to last, then one from the middle and one re-ordered: the
+    // order is rebuilt from what is left.
+    for (int i : {0, 1, 2, 3, 4, 5, 6}) {
+        nodes[static_cast<std::size_t>(i)]->removeFromParent();
+    }
+    nodes[9]->removeFromParent();
+    nodes[7]->setLocalZOrder(0);
+    journal_.clear();
+    tap();
+    EXPECT_EQ(journal_, (Journal{"began:n7", "began:n11", "began:n10", "began:n8"}));
+}
+
+TEST_F(EventDispatcherTest, ANodeCarriedOverFromAnEarlierDirectorLeavesTheOrderAlone) {
+    // A node whose listeners were ordered under the director before the reset
+    // and that then joins the new scene without listeners of its own.
+    Node* carried = addNode("carried", nullptr, 0);
+    listenOn(carried);
+    tap();
+    carried->retain();
+    carried->removeFromParentAndCleanup(false);
+    Director::resetInstance();
+    scene_ = Scene::create();
+    Director::getInstance()->runWithScene(scene_);
+    scene_->addChild(carried, 5);
+    listenOn(addNode("a", nullptr, 0));
+    listenOn(addNode("b", nullptr, 9));
+    journal_.clear();
+    tap();
+    EXPECT_EQ(journal_, (Journal{"began:b", "began:a"}));
+    carried->removeFromParent();
+    carried->release();
+}
+
 // --- touch phases --------------------------------------------------------------
 
 TEST_F(EventDispatcherTest, SimultaneousTouchesAreTrackedByIdWithTheirOwnLocations) {
