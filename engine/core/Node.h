@@ -279,27 +279,29 @@ private:
 
     int tag_ = INVALID_TAG;
     std::string name_;
-    int localZOrder_ = 0;
     std::uint64_t orderOfArrival_ = 0;
-
     Node* parent_ = nullptr;
+    // This node's place in its parent's children_ while it has a parent.
+    mutable std::size_t indexInParent_ = 0;
+
+    // What a walk of the tree reads of every node (drawing, the listener
+    // order), kept together so that a walk touches few cache lines a node.
+    //
     // A removed child leaves a null hole, closed at the next read of the
     // children or once holes make up half of the list, so that removing
     // children one by one costs the same at any count. The last entry is
     // never a hole.
     mutable std::vector<Node*> children_;
     mutable std::size_t childHoles_ = 0;
-    // This node's place in its parent's children_ while it has a parent.
-    mutable std::size_t indexInParent_ = 0;
-    mutable bool childrenNeedSort_ = false;
-    bool running_ = false;
-
     // Where the event dispatcher's last rebuild of its listener order noted
     // this node's listeners: a rebuild marks the nodes it binds and then
     // walks the tree once, reading the marks instead of looking nodes up.
     friend class EventDispatcher;
     mutable std::uint64_t listenerOrderPass_ = 0;
     mutable std::uint32_t listenerOrderEntry_ = 0;
+    int localZOrder_ = 0;
+    mutable bool childrenNeedSort_ = false;
+    bool running_ = false;
 
     Scheduler* scheduler_;
     ActionManager* actionManager_;

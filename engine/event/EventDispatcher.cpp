@@ -50,32 +50,6 @@ std::size_t orderedKindOf(EventListener::Type type) {
     return KIND_COUNT;
 }
 
-// Holds a reference on every listener of a dispatch, so that a call-back that
-// removes listeners (or destroys their nodes) cannot free what the loop is
-// about to look at.
-template <class L>
-class RetainedList {
-public:
-    explicit RetainedList(const std::vector<L*>& listeners) : items_(listeners) {
-        for (L* listener : items_) {
-            listener->retain();
-        }
-    }
-    ~RetainedList() {
-        for (L* listener : items_) {
-            listener->release();
-        }
-    }
-    RetainedList(const RetainedList&) = delete;
-    RetainedList& operator=(const RetainedList&) = delete;
-
-    [[nodiscard]] auto begin() const { return items_.begin(); }
-    [[nodiscard]] auto end() const { return items_.end(); }
-
-private:
-    std::vector<L*> items_;
-};
-
 template <class T>
 void eraseOne(std::vector<T*>& items, const T* item) {
     auto it = std::find(items.begin(), items.end(), item);
@@ -87,6 +61,14 @@ void eraseOne(std::vector<T*>& items, const T* item) {
 }  // namespace
 
 namespace {
+
+// A registered listener with what ordering needs of it, so that a rebuild
+// reads one flat list instead of visiting every listener object.
+struct Registration {
+    EventListener* listener = nullptr;
+    const Node* node = nullptr;
+    int fixedPriority = 0;
+};
 
 // One bound node of a rebuild of the scene-graph order: its listeners, chained
 // through OrderScratch::next in order of addition.
@@ -100,13 +82,11 @@ struct BoundNode {
 // What one rebuild of the scene-graph order works in, kept between rebuilds
 // so that a rebuild allocates nothing once the scene has settled.
 struct OrderScratch {
-    std::vector<EventListener*> before;
-    std::vector<EventListener*> sceneGraph;
-    std::vector<EventListener*> after;
+    std::vector<Registration> before;
+    std::vector<Registration> after;
     std::vector<BoundNode> bound;
     std::vector<int> next;
     std::vector<std::uint32_t> drawn;
-    std::vector<EventListener*> out;
 };
 
 // Rebuilds of every dispatcher draw their pass numbers from one counter, so a
@@ -126,15 +106,49 @@ struct EventDispatcher::Impl {
         std::vector<EventListenerTouchOneByOne*> claimers;
     };
 
+    // The listeners one dispatch walks, copied, since call-backs may change
+    // the lists. While any snapshot is open, a removed listener's reference
+    // is dropped only when the outermost one closes, so nothing a loop is
+    // about to look at can be freed under it; this costs nothing per
+    // listener.
+    template <class L>
+    class Snapshot {
+    public:
+        Snapshot(Impl& impl, const std::vector<L*>& listeners) : impl_(impl), items_(listeners) {
+            ++impl_.openSnapshots;
+        }
+        ~Snapshot() {
+            if (--impl_.openSnapshots == 0) {
+                impl_.releaseRemoved();
+            }
+        }
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+        [[nodiscard]] auto begin() const { return items_.begin(); }
+        [[nodiscard]] auto end() const { return items_.end(); }
+
+    private:
+        Impl& impl_;
+        std::vector<L*> items_;
+    };
+
     explicit Impl(EventDispatcher& dispatcher) : owner(dispatcher) {}
 
     bool registerListener(EventListener* listener, Node* node, int fixedPriority, const char* method);
     void unregisterListener(EventListener* listener);
-    [[nodiscard]] bool hears(const EventListener* listener) const;
+    void releaseRemoved();
+    [[nodiscard]] bool hears(const EventListener* listener) const {
+        if (listener->dispatcher_ != &owner || !listener->enabled_ || listener->paused_) {
+            return false;
+        }
+        return listener->node_ == nullptr || listener->node_->isRunning();
+    }
 
     const std::vector<EventListener*>& orderFor(std::size_t kind);
     void rebuildOrder(std::size_t kind);
-    void orderSceneGraph(std::vector<EventListener*>& sceneGraph);
+    void orderSceneGraph(const std::vector<Registration>& registered, std::uint64_t pass,
+                         std::vector<EventListener*>& out);
 
     void beginTouch(Touch* touch, EventTouch& event);
     void continueTouch(Touch* touch, EventTouch& event);
@@ -150,7 +164,7 @@ struct EventDispatcher::Impl {
 
     EventDispatcher& owner;
     // In order of addition, retained.
-    std::array<std::vector<EventListener*>, KIND_COUNT> listeners;
+    std::array<std::vector<Registration>, KIND_COUNT> listeners;
     std::array<std::vector<EventListener*>, KIND_COUNT> ordered;
     std::array<bool, KIND_COUNT> orderDirty{true, true, true};
     std::unordered_map<std::string, std::vector<EventListenerCustom*>> customListeners;
@@ -160,6 +174,9 @@ struct EventDispatcher::Impl {
     std::unordered_set<const Node*> pausedTargets;
     std::map<int, ActiveTouch> activeTouches;
     OrderScratch scratch;
+    int openSnapshots = 0;
+    // References of listeners removed while a snapshot was open.
+    std::vector<EventListener*> removedDuringDispatch;
 };
 
 // --- registration ------------------------------------------------------------
@@ -191,7 +208,7 @@ bool EventDispatcher::Impl::registerListener(EventListener* listener, Node* node
         customListeners[custom->getEventName()].push_back(custom);
     } else {
         const std::size_t kind = orderedKindOf(listener->getType());
-        listeners[kind].push_back(listener);
+        listeners[kind].push_back(Registration{listener, node, fixedPriority});
         orderDirty[kind] = true;
     }
     if (node != nullptr) {
@@ -212,7 +229,12 @@ void EventDispatcher::Impl::unregisterListener(EventListener* listener) {
         }
     } else {
         const std::size_t kind = orderedKindOf(listener->getType());
-        eraseOne(listeners[kind], listener);
+        std::vector<Registration>& registered = listeners[kind];
+        auto it = std::find_if(registered.begin(), registered.end(),
+                               [listener](const Registration& r) { return r.listener == listener; });
+        if (it != registered.end()) {
+            registered.erase(it);
+        }
         orderDirty[kind] = true;
         if (kind == KIND_TOUCH) {
             auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener);
@@ -235,14 +257,23 @@ void EventDispatcher::Impl::unregisterListener(EventListener* listener) {
     listener->dispatcher_ = nullptr;
     listener->node_ = nullptr;
     listener->paused_ = false;
-    listener->release();
+    if (openSnapshots > 0) {
+        removedDuringDispatch.push_back(listener);
+    } else {
+        listener->release();
+    }
 }
 
-bool EventDispatcher::Impl::hears(const EventListener* listener) const {
-    if (listener->dispatcher_ != &owner || !listener->enabled_ || listener->paused_) {
-        return false;
+void EventDispatcher::Impl::releaseRemoved() {
+    // A released listener's call-backs die with it and may remove or dispatch
+    // more; whatever they leave behind is released in the next round.
+    while (!removedDuringDispatch.empty()) {
+        std::vector<EventListener*> removed;
+        removed.swap(removedDuringDispatch);
+        for (EventListener* listener : removed) {
+            listener->release();
+        }
     }
-    return listener->node_ == nullptr || listener->node_->isRunning();
 }
 
 template <class F>
@@ -265,43 +296,38 @@ void EventDispatcher::Impl::forTargets(Node* target, bool recursive, const F& ac
 // their parent, the rest after), and the listeners of one node in their
 // order of addition. A touch right after a scene change pays for this, so
 // the nodes are marked in place and the tree is walked once: no lookups.
-void EventDispatcher::Impl::orderSceneGraph(std::vector<EventListener*>& sceneGraph) {
-    const std::uint64_t pass = nextOrderPass();
+void EventDispatcher::Impl::orderSceneGraph(const std::vector<Registration>& registered, std::uint64_t pass,
+                                            std::vector<EventListener*>& out) {
     std::vector<BoundNode>& bound = scratch.bound;
-    bound.clear();
-    std::vector<int>& next = scratch.next;
-    next.assign(sceneGraph.size(), -1);
-    for (std::size_t i = 0; i < sceneGraph.size(); ++i) {
-        const Node* node = sceneGraph[i]->node_;
-        if (node->listenerOrderPass_ != pass) {
-            node->listenerOrderPass_ = pass;
-            node->listenerOrderEntry_ = static_cast<std::uint32_t>(bound.size());
-            bound.push_back(BoundNode{node, static_cast<int>(i), static_cast<int>(i), false});
-        } else {
-            BoundNode& entry = bound[node->listenerOrderEntry_];
-            next[static_cast<std::size_t>(entry.last)] = static_cast<int>(i);
-            entry.last = static_cast<int>(i);
-        }
-    }
-
+    const std::vector<int>& next = scratch.next;
     // The bound nodes of one tree, in drawing order.
     std::vector<std::uint32_t>& drawn = scratch.drawn;
-    const auto visit = [&](const auto& self, const Node* node) -> void {
-        const std::vector<Node*>& children = node->getChildren();
-        std::size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-            self(self, children[i]);
-        }
+    const auto note = [&](const Node* node) {
         if (node->listenerOrderPass_ == pass) {
             bound[node->listenerOrderEntry_].reached = true;
             drawn.push_back(node->listenerOrderEntry_);
         }
-        for (; i < children.size(); ++i) {
-            self(self, children[i]);
+    };
+    const auto visit = [&](const auto& self, const Node* node) -> void {
+        const std::vector<Node*>& children = node->getChildren();
+        const std::size_t count = children.size();
+        // Most nodes are leaves: noted here without a call of their own.
+        const auto enter = [&](const Node* child) {
+            if (child->children_.empty()) {
+                note(child);
+            } else {
+                self(self, child);
+            }
+        };
+        std::size_t i = 0;
+        for (; i < count && children[i]->getLocalZOrder() < 0; ++i) {
+            enter(children[i]);
+        }
+        note(node);
+        for (; i < count; ++i) {
+            enter(children[i]);
         }
     };
-    std::vector<EventListener*>& out = scratch.out;
-    out.clear();
     // Bound nodes are in the order of their first listener, so the first one
     // not reached yet names the next tree.
     for (const BoundNode& start : bound) {
@@ -316,11 +342,10 @@ void EventDispatcher::Impl::orderSceneGraph(std::vector<EventListener*>& sceneGr
         visit(visit, root);
         for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
             for (int j = bound[*it].first; j >= 0; j = next[static_cast<std::size_t>(j)]) {
-                out.push_back(sceneGraph[static_cast<std::size_t>(j)]);
+                out.push_back(registered[static_cast<std::size_t>(j)].listener);
             }
         }
     }
-    sceneGraph.swap(out);
 }
 
 const std::vector<EventListener*>& EventDispatcher::Impl::orderFor(std::size_t kind) {
@@ -336,37 +361,51 @@ const std::vector<EventListener*>& EventDispatcher::Impl::orderFor(std::size_t k
 }
 
 void EventDispatcher::Impl::rebuildOrder(std::size_t kind) {
-    std::vector<EventListener*>& before = scratch.before;
-    std::vector<EventListener*>& sceneGraph = scratch.sceneGraph;
-    std::vector<EventListener*>& after = scratch.after;
+    const std::vector<Registration>& registered = listeners[kind];
+    std::vector<Registration>& before = scratch.before;
+    std::vector<Registration>& after = scratch.after;
     before.clear();
-    sceneGraph.clear();
     after.clear();
-    for (EventListener* listener : listeners[kind]) {
-        if (listener->node_ != nullptr) {
-            sceneGraph.push_back(listener);
-        } else if (listener->fixedPriority_ < 0) {
-            before.push_back(listener);
+    // Each bound node is marked with this rebuild's pass and its entry in
+    // `bound`, which chains its listeners through `next` in order of addition.
+    const std::uint64_t pass = nextOrderPass();
+    std::vector<BoundNode>& bound = scratch.bound;
+    bound.clear();
+    std::vector<int>& next = scratch.next;
+    next.assign(registered.size(), -1);
+    for (std::size_t i = 0; i < registered.size(); ++i) {
+        const Registration& registration = registered[i];
+        const Node* node = registration.node;
+        if (node == nullptr) {
+            (registration.fixedPriority < 0 ? before : after).push_back(registration);
+        } else if (node->listenerOrderPass_ != pass) {
+            node->listenerOrderPass_ = pass;
+            node->listenerOrderEntry_ = static_cast<std::uint32_t>(bound.size());
+            bound.push_back(BoundNode{node, static_cast<int>(i), static_cast<int>(i), false});
         } else {
-            after.push_back(listener);
+            BoundNode& entry = bound[node->listenerOrderEntry_];
+            next[static_cast<std::size_t>(entry.last)] = static_cast<int>(i);
+            entry.last = static_cast<int>(i);
         }
     }
-    const auto byPriority = [](const EventListener* a, const EventListener* b) {
-        return a->fixedPriority_ < b->fixedPriority_;
+    const auto byPriority = [](const Registration& a, const Registration& b) {
+        return a.fixedPriority < b.fixedPriority;
     };
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
 
-    if (!sceneGraph.empty()) {
-        orderSceneGraph(sceneGraph);
-    }
-
     std::vector<EventListener*>& out = ordered[kind];
     out.clear();
-    out.reserve(before.size() + sceneGraph.size() + after.size());
-    out.insert(out.end(), before.begin(), before.end());
-    out.insert(out.end(), sceneGraph.begin(), sceneGraph.end());
-    out.insert(out.end(), after.begin(), after.end());
+    out.reserve(registered.size());
+    for (const Registration& registration : before) {
+        out.push_back(registration.listener);
+    }
+    if (!bound.empty()) {
+        orderSceneGraph(registered, pass, out);
+    }
+    for (const Registration& registration : after) {
+        out.push_back(registration.listener);
+    }
 }
 
 // --- touches -----------------------------------------------------------------
@@ -388,7 +427,7 @@ void EventDispatcher::Impl::beginTouch(Touch* touch, EventTouch& event) {
     touch->retain();
     std::vector<EventListenerTouchOneByOne*> claimers;
     {
-        RetainedList<EventListener> snapshot(orderFor(KIND_TOUCH));
+        Snapshot<EventListener> snapshot(*this, orderFor(KIND_TOUCH));
         for (EventListener* listener : snapshot) {
             if (!hears(listener)) {
                 continue;
@@ -454,7 +493,7 @@ void EventDispatcher::Impl::continueTouch(Touch* touch, EventTouch& event) {
     }
 
     {
-        RetainedList<EventListenerTouchOneByOne> snapshot(claimers);
+        Snapshot<EventListenerTouchOneByOne> snapshot(*this, claimers);
         for (EventListenerTouchOneByOne* listener : snapshot) {
             if (!hears(listener)) {
                 continue;
@@ -533,7 +572,7 @@ void EventDispatcher::Impl::dispatchTouchEvent(EventTouch& event) {
 // --- other events ------------------------------------------------------------
 
 void EventDispatcher::Impl::dispatchKeyboard(EventKeyboard& event) {
-    RetainedList<EventListener> snapshot(orderFor(KIND_KEYBOARD));
+    Snapshot<EventListener> snapshot(*this, orderFor(KIND_KEYBOARD));
     for (EventListener* listener : snapshot) {
         if (!hears(listener)) {
             continue;
@@ -552,7 +591,7 @@ void EventDispatcher::Impl::dispatchKeyboard(EventKeyboard& event) {
 }
 
 void EventDispatcher::Impl::dispatchAcceleration(EventAcceleration& event) {
-    RetainedList<EventListener> snapshot(orderFor(KIND_ACCELERATION));
+    Snapshot<EventListener> snapshot(*this, orderFor(KIND_ACCELERATION));
     for (EventListener* listener : snapshot) {
         if (!hears(listener)) {
             continue;
@@ -574,7 +613,7 @@ void EventDispatcher::Impl::dispatchCustom(EventCustom& event) {
     if (it == customListeners.end()) {
         return;
     }
-    RetainedList<EventListenerCustom> snapshot(it->second);
+    Snapshot<EventListenerCustom> snapshot(*this, it->second);
     for (EventListenerCustom* listener : snapshot) {
         if (!hears(listener)) {
             continue;
@@ -678,7 +717,9 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> all;
     for (const auto& kindListeners : impl_->listeners) {
-        all.insert(all.end(), kindListeners.begin(), kindListeners.end());
+        for (const Registration& registration : kindListeners) {
+            all.push_back(registration.listener);
+        }
     }
     for (const auto& [name, named] : impl_->customListeners) {
         all.insert(all.end(), named.begin(), named.end());

@@ -381,6 +381,40 @@ TEST_F(EventDispatcherTest, AListenerRemovedDuringDispatchHearsNothingMore) {
     EXPECT_EQ(journal_, (Journal{"began:top", "began:bottom", "ended:bottom"}));
 }
 
+// Listeners removed during a touch, one of them from a custom event sent
+// inside it, stay valid until the touch is over and are let go after it.
+TEST_F(EventDispatcherTest, ListenersRemovedDuringNestedDispatchesAreLetGoOnceTheOutermostEnds) {
+    Node* top = addNode("top", nullptr, 2);
+    Node* bottom = addNode("bottom", nullptr, 0);
+    EventListenerTouchOneByOne* bottomListener = listenOn(bottom, true);
+    EventListenerTouchOneByOne* topListener = touchListener("top", false);
+    EventListenerCustom* custom = dispatcher().addCustomEventListener("go", [&](EventCustom*) {
+        journal_.push_back("go");
+        dispatcher().removeEventListener(bottomListener);
+    });
+    topListener->onTouchBegan = [&](Touch*, Event*) {
+        journal_.push_back("began:top");
+        dispatcher().dispatchCustomEvent("go");
+        EXPECT_EQ(bottomListener->getReferenceCount(), 2u) << "still held for the touch going on";
+        dispatcher().removeCustomEventListeners("go");
+        return false;
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(topListener, top);
+    bottomListener->retain();
+    custom->retain();
+    engine::AutoreleasePool::current().clear();
+    const unsigned int bottomBefore = bottomListener->getReferenceCount();
+
+    tap();
+    EXPECT_EQ(journal_, (Journal{"began:top", "go"}));
+    EXPECT_FALSE(bottomListener->isRegistered());
+    EXPECT_EQ(bottomBefore, 2u);
+    EXPECT_EQ(bottomListener->getReferenceCount(), 1u) << "the dispatcher's reference is dropped after the touch";
+    EXPECT_EQ(custom->getReferenceCount(), 1u);
+    bottomListener->release();
+    custom->release();
+}
+
 TEST_F(EventDispatcherTest, ANodeDestroyedDuringDispatchIsSafe) {
     Node* top = addNode("top", nullptr, 2);
     Node* mid = addNode("mid", nullptr, 1);
