@@ -163,8 +163,11 @@ struct EventDispatcher::Impl {
     void forTargets(Node* target, bool recursive, const F& action);
 
     EventDispatcher& owner;
-    // In order of addition, retained.
+    // In order of addition, retained. A removed listener leaves a hole (a null
+    // listener), closed once holes make up half of the list, so that taking
+    // a screen's listeners away one by one costs the same at any count.
     std::array<std::vector<Registration>, KIND_COUNT> listeners;
+    std::array<std::size_t, KIND_COUNT> listenerHoles{};
     std::array<std::vector<EventListener*>, KIND_COUNT> ordered;
     std::array<bool, KIND_COUNT> orderDirty{true, true, true};
     std::unordered_map<std::string, std::vector<EventListenerCustom*>> customListeners;
@@ -208,6 +211,7 @@ bool EventDispatcher::Impl::registerListener(EventListener* listener, Node* node
         customListeners[custom->getEventName()].push_back(custom);
     } else {
         const std::size_t kind = orderedKindOf(listener->getType());
+        listener->registrationIndex_ = listeners[kind].size();
         listeners[kind].push_back(Registration{listener, node, fixedPriority});
         orderDirty[kind] = true;
     }
@@ -230,10 +234,19 @@ void EventDispatcher::Impl::unregisterListener(EventListener* listener) {
     } else {
         const std::size_t kind = orderedKindOf(listener->getType());
         std::vector<Registration>& registered = listeners[kind];
-        auto it = std::find_if(registered.begin(), registered.end(),
-                               [listener](const Registration& r) { return r.listener == listener; });
-        if (it != registered.end()) {
-            registered.erase(it);
+        std::size_t& holes = listenerHoles[kind];
+        registered[listener->registrationIndex_] = Registration{};
+        ++holes;
+        while (!registered.empty() && registered.back().listener == nullptr) {
+            registered.pop_back();
+            --holes;
+        }
+        if (holes * 2 > registered.size()) {
+            std::erase_if(registered, [](const Registration& r) { return r.listener == nullptr; });
+            holes = 0;
+            for (std::size_t i = 0; i < registered.size(); ++i) {
+                registered[i].listener->registrationIndex_ = i;
+            }
         }
         orderDirty[kind] = true;
         if (kind == KIND_TOUCH) {
@@ -376,6 +389,9 @@ void EventDispatcher::Impl::rebuildOrder(std::size_t kind) {
     for (std::size_t i = 0; i < registered.size(); ++i) {
         const Registration& registration = registered[i];
         const Node* node = registration.node;
+        if (registration.listener == nullptr) {
+            continue;
+        }
         if (node == nullptr) {
             (registration.fixedPriority < 0 ? before : after).push_back(registration);
         } else if (node->listenerOrderPass_ != pass) {
@@ -718,7 +734,9 @@ void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> all;
     for (const auto& kindListeners : impl_->listeners) {
         for (const Registration& registration : kindListeners) {
-            all.push_back(registration.listener);
+            if (registration.listener != nullptr) {
+                all.push_back(registration.listener);
+            }
         }
     }
     for (const auto& [name, named] : impl_->customListeners) {
@@ -838,6 +856,8 @@ void EventDispatcher::handleTouchCancelled(int id, float x, float y) {
     }
 }
 
-bool EventDispatcher::hasTouchListeners() const { return !impl_->listeners[KIND_TOUCH].empty(); }
+bool EventDispatcher::hasTouchListeners() const {
+    return impl_->listeners[KIND_TOUCH].size() > impl_->listenerHoles[KIND_TOUCH];
+}
 
 }  // namespace engine

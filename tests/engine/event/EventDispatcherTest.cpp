@@ -255,6 +255,8 @@ TEST_F(EventDispatcherTest, ListenersOfOneNodeKeepTheirOrderOfAdditionAndTreesTh
 }
 
 TEST_F(EventDispatcherTest, TouchOrderFollowsChildrenRemovedFromTheFrontAndMiddle) {
+    dispatcher().addEventListenerWithFixedPriority(touchListener("after", false), 1);
+    dispatcher().addEventListenerWithFixedPriority(touchListener("before", false), -1);
     std::vector<Node*> nodes;
     for (int i = 0; i < 12; ++i) {
         Node* node = addNode("n" + std::to_string(i), nullptr, i % 3 == 0 ? -1 : 0);
@@ -271,7 +273,7 @@ TEST_F(EventDispatcherTest, TouchOrderFollowsChildrenRemovedFromTheFrontAndMiddl
     nodes[7]->setLocalZOrder(0);
     journal_.clear();
     tap();
-    EXPECT_EQ(journal_, (Journal{"began:n7", "began:n11", "began:n10", "began:n8"}));
+    EXPECT_EQ(journal_, (Journal{"began:before", "began:n7", "began:n11", "began:n10", "began:n8", "began:after"}));
 }
 
 TEST_F(EventDispatcherTest, ANodeCarriedOverFromAnEarlierDirectorLeavesTheOrderAlone) {
