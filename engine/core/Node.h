@@ -134,7 +134,9 @@ public:
 
     [[nodiscard]] Node* getChildByTag(int tag) const;
     [[nodiscard]] Node* getChildByName(const std::string& name) const;
-    // In drawing order: sorted by z-order, then by order of arrival.
+    // In drawing order: sorted by z-order, then by order of arrival. A child
+    // removed while the list is being walked leaves a null in its place until
+    // the next call; walk a copy to remove children on the way.
     [[nodiscard]] const std::vector<Node*>& getChildren() const {
         if (childrenNeedSort_ || childHoles_ != 0) {
             tidyChildren();

@@ -109,8 +109,8 @@ struct EventDispatcher::Impl {
     // The listeners one dispatch walks, copied, since call-backs may change
     // the lists. While any snapshot is open, a removed listener's reference
     // is dropped only when the outermost one closes, so nothing a loop is
-    // about to look at can be freed under it; this costs nothing per
-    // listener.
+    // about to look at can be freed under it, without a reference taken on
+    // every listener of every dispatch.
     template <class L>
     class Snapshot {
     public:
