@@ -50,6 +50,9 @@ Node::~Node() {
     eventDispatcher_->removeEventListenersForTarget(this);
 
     for (Node* child : children_) {
+        if (child == nullptr) {
+            continue;
+        }
         child->parent_ = nullptr;
         if (child->running_) {
             child->onExit();
@@ -57,6 +60,7 @@ Node::~Node() {
         child->release();
     }
     children_.clear();
+    childHoles_ = 0;
 
     eventDispatcher_->release();
     actionManager_->release();
@@ -78,7 +82,9 @@ void Node::markTransformDirty() {
     }
     worldTransformDirty_ = true;
     for (Node* child : children_) {
-        child->markTransformDirty();
+        if (child != nullptr) {
+            child->markTransformDirty();
+        }
     }
 }
 
@@ -115,37 +121,44 @@ void Node::setContentSize(const Size& size) {
 void Node::setScale(float scale) {
     scaleX_ = scale;
     scaleY_ = scale;
+    linearPartDirty_ = true;
     transformChanged();
 }
 
 void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
+    linearPartDirty_ = true;
     transformChanged();
 }
 
 void Node::setScaleX(float scaleX) {
     scaleX_ = scaleX;
+    linearPartDirty_ = true;
     transformChanged();
 }
 
 void Node::setScaleY(float scaleY) {
     scaleY_ = scaleY;
+    linearPartDirty_ = true;
     transformChanged();
 }
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
+    linearPartDirty_ = true;
     transformChanged();
 }
 
 void Node::setSkewX(float degrees) {
     skewX_ = degrees;
+    linearPartDirty_ = true;
     transformChanged();
 }
 
 void Node::setSkewY(float degrees) {
     skewY_ = degrees;
+    linearPartDirty_ = true;
     transformChanged();
 }
 
@@ -204,18 +217,33 @@ void Node::reorderChild(Node* child, int localZOrder) {
 }
 
 void Node::sortAllChildren() {
-    if (childrenNeedSort_) {
-        std::stable_sort(children_.begin(), children_.end(), drawsBefore);
-        childrenNeedSort_ = false;
+    if (childrenNeedSort_ || childHoles_ != 0) {
+        tidyChildren();
     }
 }
 
-const std::vector<Node*>& Node::getChildren() const {
+void Node::tidyChildren() const {
+    if (childHoles_ != 0) {
+        std::erase(children_, nullptr);
+        childHoles_ = 0;
+    }
     if (childrenNeedSort_) {
         std::stable_sort(children_.begin(), children_.end(), drawsBefore);
         childrenNeedSort_ = false;
     }
-    return children_;
+    renumberChildren();
+}
+
+void Node::closeChildHoles() const {
+    std::erase(children_, nullptr);
+    childHoles_ = 0;
+    renumberChildren();
+}
+
+void Node::renumberChildren() const {
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->indexInParent_ = i;
+    }
 }
 
 // --- hierarchy --------------------------------------------------------------
@@ -256,6 +284,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->markTransformDirty();
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
+    child->indexInParent_ = children_.size();
     children_.push_back(child);
     if (children_.size() > 1 && drawsBefore(child, children_[children_.size() - 2])) {
         childrenNeedSort_ = true;
@@ -267,11 +296,7 @@ void Node::insertChild(Node* child, int localZOrder) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (child == nullptr) {
-        return;
-    }
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) {
+    if (child == nullptr || child->parent_ != this) {
         return;
     }
     detachChild(child, cleanup);
@@ -286,10 +311,18 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (cleanup) {
         child->cleanup();
     }
-    // onExit may have removed siblings; find the child again.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) {
-        children_.erase(it);
+    // onExit or clean-up code may have removed the child already, or moved
+    // it elsewhere.
+    if (child->parent_ == this) {
+        children_[child->indexInParent_] = nullptr;
+        ++childHoles_;
+        while (!children_.empty() && children_.back() == nullptr) {
+            children_.pop_back();
+            --childHoles_;
+        }
+        if (childHoles_ * 2 > children_.size()) {
+            closeChildHoles();
+        }
         child->parent_ = nullptr;
         child->markTransformDirty();
         child->release();
@@ -401,6 +434,7 @@ void Node::cleanup() {
     scheduler_->unscheduleAllForTarget(this);
     eventDispatcher_->removeEventListenersForTarget(this);
     std::vector<Node*> children = children_;
+    std::erase(children, nullptr);
     for (Node* child : children) {
         child->retain();
     }
@@ -504,18 +538,25 @@ AffineTransform Node::getNodeToParentTransform() const {
     if (ignoreAnchorPointForPosition_) {
         position += anchor;
     }
-    constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
-    float radians = -rotation_ * radiansPerDegree;
-    float cosine = std::cos(radians);
-    float sine = std::sin(radians);
-    // Rotation after skew after scale.
-    const float skewX = skewX_ != 0.0f ? std::tan(skewX_ * radiansPerDegree) : 0.0f;
-    const float skewY = skewY_ != 0.0f ? std::tan(skewY_ * radiansPerDegree) : 0.0f;
+    if (linearPartDirty_) {
+        constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+        float radians = -rotation_ * radiansPerDegree;
+        float cosine = std::cos(radians);
+        float sine = std::sin(radians);
+        // Rotation after skew after scale.
+        const float skewX = skewX_ != 0.0f ? std::tan(skewX_ * radiansPerDegree) : 0.0f;
+        const float skewY = skewY_ != 0.0f ? std::tan(skewY_ * radiansPerDegree) : 0.0f;
+        linearA_ = (cosine - sine * skewY) * scaleX_;
+        linearB_ = (sine + cosine * skewY) * scaleX_;
+        linearC_ = (cosine * skewX - sine) * scaleY_;
+        linearD_ = (sine * skewX + cosine) * scaleY_;
+        linearPartDirty_ = false;
+    }
     AffineTransform t;
-    t.a = (cosine - sine * skewY) * scaleX_;
-    t.b = (sine + cosine * skewY) * scaleX_;
-    t.c = (cosine * skewX - sine) * scaleY_;
-    t.d = (sine * skewX + cosine) * scaleY_;
+    t.a = linearA_;
+    t.b = linearB_;
+    t.c = linearC_;
+    t.d = linearD_;
     t.tx = position.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = position.y - (t.b * anchor.x + t.d * anchor.y);
     return t;

@@ -11,7 +11,9 @@
 // draws; nodes never touch GL and hold no renderer state.
 //
 // The world transform is computed once and kept until the node or one of its
-// ancestors moves, turns, scales, skews, resizes or changes parent.
+// ancestors moves, turns, scales, skews, resizes or changes parent; the turn,
+// scale and skew part of the node's own transform is kept until one of those
+// three changes.
 
 #include <cstdint>
 #include <functional>
@@ -132,9 +134,16 @@ public:
 
     [[nodiscard]] Node* getChildByTag(int tag) const;
     [[nodiscard]] Node* getChildByName(const std::string& name) const;
-    // In drawing order: sorted by z-order, then by order of arrival.
-    [[nodiscard]] const std::vector<Node*>& getChildren() const;
-    [[nodiscard]] std::size_t getChildrenCount() const { return children_.size(); }
+    // In drawing order: sorted by z-order, then by order of arrival. A child
+    // removed while the list is being walked leaves a null in its place until
+    // the next call; walk a copy to remove children on the way.
+    [[nodiscard]] const std::vector<Node*>& getChildren() const {
+        if (childrenNeedSort_ || childHoles_ != 0) {
+            tidyChildren();
+        }
+        return children_;
+    }
+    [[nodiscard]] std::size_t getChildrenCount() const { return children_.size() - childHoles_; }
     [[nodiscard]] Node* getParent() const { return parent_; }
     [[nodiscard]] bool isAncestorOf(const Node* node) const;
 
@@ -237,6 +246,11 @@ protected:
 private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
+    // Closes the holes removals left, sorts when the order changed, and
+    // renumbers the children's places.
+    void tidyChildren() const;
+    void closeChildHoles() const;
+    void renumberChildren() const;
     void markSceneGraphChanged() const;
     void transformChanged();
 
@@ -250,6 +264,14 @@ private:
     bool ignoreAnchorPointForPosition_ = false;
     mutable AffineTransform worldTransform_;
     mutable bool worldTransformDirty_ = true;
+    // The scale, skew and rotation part of the node-to-parent transform (a to
+    // d), kept until one of those changes: bounding boxes of nodes that only
+    // move are asked every frame, and the sines are the costly part.
+    mutable float linearA_ = 1.0f;
+    mutable float linearB_ = 0.0f;
+    mutable float linearC_ = 0.0f;
+    mutable float linearD_ = 1.0f;
+    mutable bool linearPartDirty_ = true;
 
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
@@ -259,11 +281,27 @@ private:
 
     int tag_ = INVALID_TAG;
     std::string name_;
-    int localZOrder_ = 0;
     std::uint64_t orderOfArrival_ = 0;
-
     Node* parent_ = nullptr;
+    // This node's place in its parent's children_ while it has a parent.
+    mutable std::size_t indexInParent_ = 0;
+
+    // What a walk of the tree reads of every node (drawing, the listener
+    // order), kept together so that a walk touches few cache lines a node.
+    //
+    // A removed child leaves a null hole, closed at the next read of the
+    // children or once holes make up half of the list, so that removing
+    // children one by one costs the same at any count. The last entry is
+    // never a hole.
     mutable std::vector<Node*> children_;
+    mutable std::size_t childHoles_ = 0;
+    // Where the event dispatcher's last rebuild of its listener order noted
+    // this node's listeners: a rebuild marks the nodes it binds and then
+    // walks the tree once, reading the marks instead of looking nodes up.
+    friend class EventDispatcher;
+    mutable std::uint64_t listenerOrderPass_ = 0;
+    mutable std::uint32_t listenerOrderEntry_ = 0;
+    int localZOrder_ = 0;
     mutable bool childrenNeedSort_ = false;
     bool running_ = false;
 

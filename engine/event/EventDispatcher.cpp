@@ -50,32 +50,6 @@ std::size_t orderedKindOf(EventListener::Type type) {
     return KIND_COUNT;
 }
 
-// Holds a reference on every listener of a dispatch, so that a call-back that
-// removes listeners (or destroys their nodes) cannot free what the loop is
-// about to look at.
-template <class L>
-class RetainedList {
-public:
-    explicit RetainedList(const std::vector<L*>& listeners) : items_(listeners) {
-        for (L* listener : items_) {
-            listener->retain();
-        }
-    }
-    ~RetainedList() {
-        for (L* listener : items_) {
-            listener->release();
-        }
-    }
-    RetainedList(const RetainedList&) = delete;
-    RetainedList& operator=(const RetainedList&) = delete;
-
-    [[nodiscard]] auto begin() const { return items_.begin(); }
-    [[nodiscard]] auto end() const { return items_.end(); }
-
-private:
-    std::vector<L*> items_;
-};
-
 template <class T>
 void eraseOne(std::vector<T*>& items, const T* item) {
     auto it = std::find(items.begin(), items.end(), item);
@@ -88,83 +62,39 @@ void eraseOne(std::vector<T*>& items, const T* item) {
 
 namespace {
 
-// The bound nodes of one rebuild, in a flat open-addressed table: a touch
-// right after a scene change pays for this rebuild, so it must stay a few
-// nanoseconds a node. Each entry chains its node's listeners in order of
-// addition.
-class NodeTable {
-public:
-    // Empties the table for up to `nodes` nodes, keeping its memory.
-    void reset(std::size_t nodes) {
-        std::size_t capacity = 16;
-        int bits = 4;
-        while (capacity < nodes * 2) {
-            capacity *= 2;
-            ++bits;
-        }
-        shift_ = 64 - bits;
-        if (entries_.size() != capacity) {
-            entries_.assign(capacity, Entry{});
-        } else {
-            for (std::size_t i : used_) {
-                entries_[i] = Entry{};
-            }
-        }
-        used_.clear();
-        mask_ = capacity - 1;
-    }
+// A registered listener with what ordering needs of it, so that a rebuild
+// reads one flat list instead of visiting every listener object.
+struct Registration {
+    EventListener* listener = nullptr;
+    const Node* node = nullptr;
+    int fixedPriority = 0;
+};
 
-    struct Entry {
-        const Node* node = nullptr;
-        int first = -1;
-        int last = -1;
-        bool reached = false;
-    };
-
-    Entry& insert(const Node* node) {
-        std::size_t i = slot(node);
-        while (entries_[i].node != nullptr && entries_[i].node != node) {
-            i = (i + 1) & mask_;
-        }
-        if (entries_[i].node == nullptr) {
-            entries_[i].node = node;
-            used_.push_back(i);
-        }
-        return entries_[i];
-    }
-
-    [[nodiscard]] Entry* find(const Node* node) {
-        for (std::size_t i = slot(node);; i = (i + 1) & mask_) {
-            if (entries_[i].node == node) {
-                return &entries_[i];
-            }
-            if (entries_[i].node == nullptr) {
-                return nullptr;
-            }
-        }
-    }
-
-private:
-    [[nodiscard]] std::size_t slot(const Node* node) const {
-        // Fibonacci hashing: the product's top bits spread heap addresses.
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-
-    std::vector<Entry> entries_;
-    std::vector<std::size_t> used_;
-    std::size_t mask_ = 0;
-    int shift_ = 60;
+// One bound node of a rebuild of the scene-graph order: its listeners, chained
+// through OrderScratch::next in order of addition.
+struct BoundNode {
+    const Node* node = nullptr;
+    int first = -1;
+    int last = -1;
+    bool reached = false;
 };
 
 // What one rebuild of the scene-graph order works in, kept between rebuilds
 // so that a rebuild allocates nothing once the scene has settled.
 struct OrderScratch {
-    NodeTable table;
+    std::vector<Registration> before;
+    std::vector<Registration> after;
+    std::vector<BoundNode> bound;
     std::vector<int> next;
-    std::vector<const NodeTable::Entry*> drawn;
-    std::vector<EventListener*> out;
+    std::vector<std::uint32_t> drawn;
 };
+
+// Rebuilds of every dispatcher draw their pass numbers from one counter, so a
+// node carried over from an earlier director never shows a current mark.
+std::uint64_t nextOrderPass() {
+    static std::uint64_t pass = 0;
+    return ++pass;
+}
 
 }  // namespace
 
@@ -176,15 +106,49 @@ struct EventDispatcher::Impl {
         std::vector<EventListenerTouchOneByOne*> claimers;
     };
 
+    // The listeners one dispatch walks, copied, since call-backs may change
+    // the lists. While any snapshot is open, a removed listener's reference
+    // is dropped only when the outermost one closes, so nothing a loop is
+    // about to look at can be freed under it, without a reference taken on
+    // every listener of every dispatch.
+    template <class L>
+    class Snapshot {
+    public:
+        Snapshot(Impl& impl, const std::vector<L*>& listeners) : impl_(impl), items_(listeners) {
+            ++impl_.openSnapshots;
+        }
+        ~Snapshot() {
+            if (--impl_.openSnapshots == 0) {
+                impl_.releaseRemoved();
+            }
+        }
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+        [[nodiscard]] auto begin() const { return items_.begin(); }
+        [[nodiscard]] auto end() const { return items_.end(); }
+
+    private:
+        Impl& impl_;
+        std::vector<L*> items_;
+    };
+
     explicit Impl(EventDispatcher& dispatcher) : owner(dispatcher) {}
 
     bool registerListener(EventListener* listener, Node* node, int fixedPriority, const char* method);
     void unregisterListener(EventListener* listener);
-    [[nodiscard]] bool hears(const EventListener* listener) const;
+    void releaseRemoved();
+    [[nodiscard]] bool hears(const EventListener* listener) const {
+        if (listener->dispatcher_ != &owner || !listener->enabled_ || listener->paused_) {
+            return false;
+        }
+        return listener->node_ == nullptr || listener->node_->isRunning();
+    }
 
     const std::vector<EventListener*>& orderFor(std::size_t kind);
     void rebuildOrder(std::size_t kind);
-    void orderSceneGraph(std::vector<EventListener*>& sceneGraph);
+    void orderSceneGraph(const std::vector<Registration>& registered, std::uint64_t pass,
+                         std::vector<EventListener*>& out);
 
     void beginTouch(Touch* touch, EventTouch& event);
     void continueTouch(Touch* touch, EventTouch& event);
@@ -199,8 +163,11 @@ struct EventDispatcher::Impl {
     void forTargets(Node* target, bool recursive, const F& action);
 
     EventDispatcher& owner;
-    // In order of addition, retained.
-    std::array<std::vector<EventListener*>, KIND_COUNT> listeners;
+    // In order of addition, retained. A removed listener leaves a hole (a null
+    // listener), closed once holes make up half of the list, so that taking
+    // a screen's listeners away one by one costs the same at any count.
+    std::array<std::vector<Registration>, KIND_COUNT> listeners;
+    std::array<std::size_t, KIND_COUNT> listenerHoles{};
     std::array<std::vector<EventListener*>, KIND_COUNT> ordered;
     std::array<bool, KIND_COUNT> orderDirty{true, true, true};
     std::unordered_map<std::string, std::vector<EventListenerCustom*>> customListeners;
@@ -210,6 +177,9 @@ struct EventDispatcher::Impl {
     std::unordered_set<const Node*> pausedTargets;
     std::map<int, ActiveTouch> activeTouches;
     OrderScratch scratch;
+    int openSnapshots = 0;
+    // References of listeners removed while a snapshot was open.
+    std::vector<EventListener*> removedDuringDispatch;
 };
 
 // --- registration ------------------------------------------------------------
@@ -241,7 +211,8 @@ bool EventDispatcher::Impl::registerListener(EventListener* listener, Node* node
         customListeners[custom->getEventName()].push_back(custom);
     } else {
         const std::size_t kind = orderedKindOf(listener->getType());
-        listeners[kind].push_back(listener);
+        listener->registrationIndex_ = listeners[kind].size();
+        listeners[kind].push_back(Registration{listener, node, fixedPriority});
         orderDirty[kind] = true;
     }
     if (node != nullptr) {
@@ -262,7 +233,21 @@ void EventDispatcher::Impl::unregisterListener(EventListener* listener) {
         }
     } else {
         const std::size_t kind = orderedKindOf(listener->getType());
-        eraseOne(listeners[kind], listener);
+        std::vector<Registration>& registered = listeners[kind];
+        std::size_t& holes = listenerHoles[kind];
+        registered[listener->registrationIndex_] = Registration{};
+        ++holes;
+        while (!registered.empty() && registered.back().listener == nullptr) {
+            registered.pop_back();
+            --holes;
+        }
+        if (holes * 2 > registered.size()) {
+            std::erase_if(registered, [](const Registration& r) { return r.listener == nullptr; });
+            holes = 0;
+            for (std::size_t i = 0; i < registered.size(); ++i) {
+                registered[i].listener->registrationIndex_ = i;
+            }
+        }
         orderDirty[kind] = true;
         if (kind == KIND_TOUCH) {
             auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener);
@@ -285,14 +270,23 @@ void EventDispatcher::Impl::unregisterListener(EventListener* listener) {
     listener->dispatcher_ = nullptr;
     listener->node_ = nullptr;
     listener->paused_ = false;
-    listener->release();
+    if (openSnapshots > 0) {
+        removedDuringDispatch.push_back(listener);
+    } else {
+        listener->release();
+    }
 }
 
-bool EventDispatcher::Impl::hears(const EventListener* listener) const {
-    if (listener->dispatcher_ != &owner || !listener->enabled_ || listener->paused_) {
-        return false;
+void EventDispatcher::Impl::releaseRemoved() {
+    // A released listener's call-backs die with it and may remove or dispatch
+    // more; whatever they leave behind is released in the next round.
+    while (!removedDuringDispatch.empty()) {
+        std::vector<EventListener*> removed;
+        removed.swap(removedDuringDispatch);
+        for (EventListener* listener : removed) {
+            listener->release();
+        }
     }
-    return listener->node_ == nullptr || listener->node_->isRunning();
 }
 
 template <class F>
@@ -313,57 +307,58 @@ void EventDispatcher::Impl::forTargets(Node* target, bool recursive, const F& ac
 // Topmost first: trees in the order their first listener was added, within
 // a tree the reverse of the drawing order (children of negative z before
 // their parent, the rest after), and the listeners of one node in their
-// order of addition.
-void EventDispatcher::Impl::orderSceneGraph(std::vector<EventListener*>& sceneGraph) {
-    NodeTable& table = scratch.table;
-    table.reset(sceneGraph.size());
-    std::vector<int>& next = scratch.next;
-    next.assign(sceneGraph.size(), -1);
-    for (std::size_t i = 0; i < sceneGraph.size(); ++i) {
-        NodeTable::Entry& entry = table.insert(sceneGraph[i]->node_);
-        if (entry.last < 0) {
-            entry.first = static_cast<int>(i);
-        } else {
-            next[static_cast<std::size_t>(entry.last)] = static_cast<int>(i);
-        }
-        entry.last = static_cast<int>(i);
-    }
-
+// order of addition. A touch right after a scene change pays for this, so
+// the nodes are marked in place and the tree is walked once: no lookups.
+void EventDispatcher::Impl::orderSceneGraph(const std::vector<Registration>& registered, std::uint64_t pass,
+                                            std::vector<EventListener*>& out) {
+    std::vector<BoundNode>& bound = scratch.bound;
+    const std::vector<int>& next = scratch.next;
     // The bound nodes of one tree, in drawing order.
-    std::vector<const NodeTable::Entry*>& drawn = scratch.drawn;
-    const auto visit = [&](const auto& self, const Node* node) -> void {
-        const std::vector<Node*>& children = node->getChildren();
-        std::size_t i = 0;
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-            self(self, children[i]);
-        }
-        if (NodeTable::Entry* entry = table.find(node)) {
-            entry->reached = true;
-            drawn.push_back(entry);
-        }
-        for (; i < children.size(); ++i) {
-            self(self, children[i]);
+    std::vector<std::uint32_t>& drawn = scratch.drawn;
+    const auto note = [&](const Node* node) {
+        if (node->listenerOrderPass_ == pass) {
+            bound[node->listenerOrderEntry_].reached = true;
+            drawn.push_back(node->listenerOrderEntry_);
         }
     };
-    std::vector<EventListener*>& out = scratch.out;
-    out.clear();
-    for (const EventListener* listener : sceneGraph) {
-        if (table.find(listener->node_)->reached) {
+    const auto visit = [&](const auto& self, const Node* node) -> void {
+        const std::vector<Node*>& children = node->getChildren();
+        const std::size_t count = children.size();
+        // Most nodes are leaves: noted here without a call of their own.
+        const auto enter = [&](const Node* child) {
+            if (child->children_.empty()) {
+                note(child);
+            } else {
+                self(self, child);
+            }
+        };
+        std::size_t i = 0;
+        for (; i < count && children[i]->getLocalZOrder() < 0; ++i) {
+            enter(children[i]);
+        }
+        note(node);
+        for (; i < count; ++i) {
+            enter(children[i]);
+        }
+    };
+    // Bound nodes are in the order of their first listener, so the first one
+    // not reached yet names the next tree.
+    for (const BoundNode& start : bound) {
+        if (start.reached) {
             continue;
         }
-        const Node* root = listener->node_;
+        const Node* root = start.node;
         while (root->getParent() != nullptr) {
             root = root->getParent();
         }
         drawn.clear();
         visit(visit, root);
         for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-            for (int j = (*it)->first; j >= 0; j = next[static_cast<std::size_t>(j)]) {
-                out.push_back(sceneGraph[static_cast<std::size_t>(j)]);
+            for (int j = bound[*it].first; j >= 0; j = next[static_cast<std::size_t>(j)]) {
+                out.push_back(registered[static_cast<std::size_t>(j)].listener);
             }
         }
     }
-    sceneGraph.swap(out);
 }
 
 const std::vector<EventListener*>& EventDispatcher::Impl::orderFor(std::size_t kind) {
@@ -379,34 +374,54 @@ const std::vector<EventListener*>& EventDispatcher::Impl::orderFor(std::size_t k
 }
 
 void EventDispatcher::Impl::rebuildOrder(std::size_t kind) {
-    std::vector<EventListener*> before;
-    std::vector<EventListener*> sceneGraph;
-    std::vector<EventListener*> after;
-    for (EventListener* listener : listeners[kind]) {
-        if (listener->node_ != nullptr) {
-            sceneGraph.push_back(listener);
-        } else if (listener->fixedPriority_ < 0) {
-            before.push_back(listener);
+    const std::vector<Registration>& registered = listeners[kind];
+    std::vector<Registration>& before = scratch.before;
+    std::vector<Registration>& after = scratch.after;
+    before.clear();
+    after.clear();
+    // Each bound node is marked with this rebuild's pass and its entry in
+    // `bound`, which chains its listeners through `next` in order of addition.
+    const std::uint64_t pass = nextOrderPass();
+    std::vector<BoundNode>& bound = scratch.bound;
+    bound.clear();
+    std::vector<int>& next = scratch.next;
+    next.assign(registered.size(), -1);
+    for (std::size_t i = 0; i < registered.size(); ++i) {
+        const Registration& registration = registered[i];
+        const Node* node = registration.node;
+        if (registration.listener == nullptr) {
+            continue;
+        }
+        if (node == nullptr) {
+            (registration.fixedPriority < 0 ? before : after).push_back(registration);
+        } else if (node->listenerOrderPass_ != pass) {
+            node->listenerOrderPass_ = pass;
+            node->listenerOrderEntry_ = static_cast<std::uint32_t>(bound.size());
+            bound.push_back(BoundNode{node, static_cast<int>(i), static_cast<int>(i), false});
         } else {
-            after.push_back(listener);
+            BoundNode& entry = bound[node->listenerOrderEntry_];
+            next[static_cast<std::size_t>(entry.last)] = static_cast<int>(i);
+            entry.last = static_cast<int>(i);
         }
     }
-    const auto byPriority = [](const EventListener* a, const EventListener* b) {
-        return a->fixedPriority_ < b->fixedPriority_;
+    const auto byPriority = [](const Registration& a, const Registration& b) {
+        return a.fixedPriority < b.fixedPriority;
     };
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
 
-    if (!sceneGraph.empty()) {
-        orderSceneGraph(sceneGraph);
-    }
-
     std::vector<EventListener*>& out = ordered[kind];
     out.clear();
-    out.reserve(before.size() + sceneGraph.size() + after.size());
-    out.insert(out.end(), before.begin(), before.end());
-    out.insert(out.end(), sceneGraph.begin(), sceneGraph.end());
-    out.insert(out.end(), after.begin(), after.end());
+    out.reserve(registered.size());
+    for (const Registration& registration : before) {
+        out.push_back(registration.listener);
+    }
+    if (!bound.empty()) {
+        orderSceneGraph(registered, pass, out);
+    }
+    for (const Registration& registration : after) {
+        out.push_back(registration.listener);
+    }
 }
 
 // --- touches -----------------------------------------------------------------
@@ -428,7 +443,7 @@ void EventDispatcher::Impl::beginTouch(Touch* touch, EventTouch& event) {
     touch->retain();
     std::vector<EventListenerTouchOneByOne*> claimers;
     {
-        RetainedList<EventListener> snapshot(orderFor(KIND_TOUCH));
+        Snapshot<EventListener> snapshot(*this, orderFor(KIND_TOUCH));
         for (EventListener* listener : snapshot) {
             if (!hears(listener)) {
                 continue;
@@ -494,7 +509,7 @@ void EventDispatcher::Impl::continueTouch(Touch* touch, EventTouch& event) {
     }
 
     {
-        RetainedList<EventListenerTouchOneByOne> snapshot(claimers);
+        Snapshot<EventListenerTouchOneByOne> snapshot(*this, claimers);
         for (EventListenerTouchOneByOne* listener : snapshot) {
             if (!hears(listener)) {
                 continue;
@@ -573,7 +588,7 @@ void EventDispatcher::Impl::dispatchTouchEvent(EventTouch& event) {
 // --- other events ------------------------------------------------------------
 
 void EventDispatcher::Impl::dispatchKeyboard(EventKeyboard& event) {
-    RetainedList<EventListener> snapshot(orderFor(KIND_KEYBOARD));
+    Snapshot<EventListener> snapshot(*this, orderFor(KIND_KEYBOARD));
     for (EventListener* listener : snapshot) {
         if (!hears(listener)) {
             continue;
@@ -592,7 +607,7 @@ void EventDispatcher::Impl::dispatchKeyboard(EventKeyboard& event) {
 }
 
 void EventDispatcher::Impl::dispatchAcceleration(EventAcceleration& event) {
-    RetainedList<EventListener> snapshot(orderFor(KIND_ACCELERATION));
+    Snapshot<EventListener> snapshot(*this, orderFor(KIND_ACCELERATION));
     for (EventListener* listener : snapshot) {
         if (!hears(listener)) {
             continue;
@@ -614,7 +629,7 @@ void EventDispatcher::Impl::dispatchCustom(EventCustom& event) {
     if (it == customListeners.end()) {
         return;
     }
-    RetainedList<EventListenerCustom> snapshot(it->second);
+    Snapshot<EventListenerCustom> snapshot(*this, it->second);
     for (EventListenerCustom* listener : snapshot) {
         if (!hears(listener)) {
             continue;
@@ -718,7 +733,11 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> all;
     for (const auto& kindListeners : impl_->listeners) {
-        all.insert(all.end(), kindListeners.begin(), kindListeners.end());
+        for (const Registration& registration : kindListeners) {
+            if (registration.listener != nullptr) {
+                all.push_back(registration.listener);
+            }
+        }
     }
     for (const auto& [name, named] : impl_->customListeners) {
         all.insert(all.end(), named.begin(), named.end());
@@ -837,6 +856,8 @@ void EventDispatcher::handleTouchCancelled(int id, float x, float y) {
     }
 }
 
-bool EventDispatcher::hasTouchListeners() const { return !impl_->listeners[KIND_TOUCH].empty(); }
+bool EventDispatcher::hasTouchListeners() const {
+    return impl_->listeners[KIND_TOUCH].size() > impl_->listenerHoles[KIND_TOUCH];
+}
 
 }  // namespace engine

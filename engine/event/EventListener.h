@@ -4,6 +4,7 @@
 // fixed priority). Only the dispatcher registers, pauses and unbinds a
 // listener; a listener never calls the dispatcher itself.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/base/Ref.h"
@@ -49,6 +50,8 @@ private:
     Node* node_ = nullptr;
     int fixedPriority_ = 0;
     EventDispatcher* dispatcher_ = nullptr;
+    // Its place in the dispatcher's list of its kind while registered.
+    std::size_t registrationIndex_ = 0;
 };
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,142 @@ TEST_F(NodeTest, ChildrenSortByZOrderThenArrivalAndResortWhenZChanges) {
     EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{b, c, a}));
     b->setLocalZOrder(5);
     EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{c, a, b}));
+}
+
+// Children added, removed and re-ordered at random, checked against a plain
+// list kept in order of (z-order, arrival): removals anywhere, runs of
+// removals from the front (the way a screen clears its items) and reads in
+// between must never change the order or the count.
+TEST_F(NodeTest, ChildrenKeepTheirOrderThroughAnyMixOfRemovalsAdditionsAndReorders) {
+    struct Expected {
+        Node* node;
+        int z;
+        std::uint64_t arrival;
+    };
+    Scene* scene = runScene();
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    std::vector<Expected> expected;
+    std::uint64_t arrivals = 0;
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const auto sorted = [&] {
+        std::vector<Expected> order = expected;
+        std::stable_sort(order.begin(), order.end(), [](const Expected& l, const Expected& r) {
+            return l.z != r.z ? l.z < r.z : l.arrival < r.arrival;
+        });
+        std::vector<Node*> nodes;
+        for (const Expected& e : order) {
+            nodes.push_back(e.node);
+        }
+        return nodes;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t op = pick(10);
+        if (op < 4 || expected.empty()) {
+            Node* child = Node::create();
+            const int z = static_cast<int>(pick(5)) - 2;
+            parent->addChild(child, z);
+            expected.push_back({child, z, ++arrivals});
+        } else if (op < 6) {
+            const std::size_t i = pick(expected.size());
+            parent->removeChild(expected[i].node);
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (op < 7) {
+            // A run of removals from the front of the drawing order.
+            const std::vector<Node*> order = sorted();
+            const std::size_t run = std::min<std::size_t>(order.size(), 1 + pick(40));
+            for (std::size_t k = 0; k < run; ++k) {
+                order[k]->removeFromParent();
+                std::erase_if(expected, [&](const Expected& e) { return e.node == order[k]; });
+            }
+        } else if (op < 8) {
+            const std::size_t i = pick(expected.size());
+            const int z = static_cast<int>(pick(5)) - 2;
+            expected[i].node->setLocalZOrder(z);
+            expected[i].z = z;
+            expected[i].arrival = ++arrivals;
+        } else {
+            ASSERT_EQ(parent->getChildren(), sorted()) << "step " << step;
+        }
+        ASSERT_EQ(parent->getChildrenCount(), expected.size()) << "step " << step;
+        engine::AutoreleasePool::current().clear();
+    }
+    EXPECT_EQ(parent->getChildren(), sorted());
+    for (Node* child : parent->getChildren()) {
+        EXPECT_EQ(child->getParent(), parent);
+        EXPECT_TRUE(child->isRunning());
+    }
+}
+
+TEST_F(NodeTest, RemovingAllChildrenAfterSomeRemovalsExitsTheRestLastFirst) {
+    std::vector<std::string> journal;
+    Scene* scene = runScene();
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    std::vector<Tracked*> children;
+    for (const char* id : {"a", "b", "c", "d", "e", "f"}) {
+        children.push_back(Tracked::create(&journal, id));
+        parent->addChild(children.back());
+    }
+    engine::AutoreleasePool::current().clear();
+    journal.clear();
+    parent->removeChild(children[0]);
+    parent->removeChild(children[1]);
+    parent->removeChild(children[3]);
+    EXPECT_EQ(parent->getChildrenCount(), 3u);
+    parent->removeAllChildren();
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit a", "destroyed a", "exit b", "destroyed b", "exit d",
+                                                 "destroyed d", "exit f", "destroyed f", "exit e", "destroyed e",
+                                                 "exit c", "destroyed c"}));
+    EXPECT_TRUE(parent->getChildren().empty());
+}
+
+// A child whose exit code removes the siblings after it, as a screen's item
+// may take its helpers with it.
+class TakesSiblingsAlong : public Node {
+public:
+    static TakesSiblingsAlong* create(std::vector<Node*> siblings) {
+        auto* node = new TakesSiblingsAlong(std::move(siblings));
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void onExit() override {
+        for (Node* sibling : siblings_) {
+            sibling->removeFromParent();
+        }
+        Node::onExit();
+    }
+
+private:
+    explicit TakesSiblingsAlong(std::vector<Node*> siblings) : siblings_(std::move(siblings)) {}
+    std::vector<Node*> siblings_;
+};
+
+TEST_F(NodeTest, ARemovalThatRemovesSiblingsLeavesTheRestInOrder) {
+    Scene* scene = runScene();
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    std::vector<Node*> plain;
+    for (int i = 0; i < 6; ++i) {
+        plain.push_back(Node::create());
+    }
+    // Enough siblings go for the list to be tidied while the remover is
+    // still on its way out, which moves it to another place.
+    Node* remover = TakesSiblingsAlong::create({plain[0], plain[2], plain[3], plain[4]});
+    parent->addChild(plain[0]);
+    parent->addChild(remover);
+    for (std::size_t i = 1; i < plain.size(); ++i) {
+        parent->addChild(plain[i]);
+    }
+    parent->removeChild(remover);
+    EXPECT_EQ(remover->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{plain[1], plain[5]}));
+    EXPECT_EQ(parent->getChildrenCount(), 2u);
+    parent->removeChild(plain[1]);
+    parent->addChild(plain[3]);
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{plain[5], plain[3]}));
 }
 
 TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
@@ -265,6 +404,42 @@ TEST_F(NodeTest, TheCachedWorldTransformFollowsEveryChangeOfTheNodeOrAnAncestor)
     middle->removeChild(leaf, false);
     top->addChild(leaf);
     expectSameTransform(leaf->getNodeToWorldTransform(), uncachedWorld(leaf));
+}
+
+// The node's own transform is kept between calls too: after every change it
+// must equal that of a fresh node given the same settings.
+TEST_F(NodeTest, TheOwnTransformAndBoundingBoxFollowEveryChange) {
+    const std::vector<std::function<void(Node*)>> changes = {
+        [](Node* n) { n->setContentSize({40, 20}); },
+        [](Node* n) { n->setRotation(30.0f); },
+        [](Node* n) { n->setPosition(15, -7); },
+        [](Node* n) { n->setScale(2.0f); },
+        [](Node* n) { n->setAnchorPoint({0.5f, 0.25f}); },
+        [](Node* n) { n->setScaleX(0.5f); },
+        [](Node* n) { n->setScaleY(3.0f); },
+        [](Node* n) { n->setSkewX(20.0f); },
+        [](Node* n) { n->setSkewY(-10.0f); },
+        [](Node* n) { n->setScale(1.5f, 0.75f); },
+        [](Node* n) { n->setRotation(-45.0f); },
+        [](Node* n) { n->setIgnoreAnchorPointForPosition(true); },
+    };
+    Node* kept = Node::create();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        (void)kept->getBoundingBox();
+        changes[i](kept);
+        Node* fresh = Node::create();
+        for (std::size_t j = 0; j <= i; ++j) {
+            changes[j](fresh);
+        }
+        expectSameTransform(kept->getNodeToParentTransform(), fresh->getNodeToParentTransform());
+        const engine::Rect box = kept->getBoundingBox();
+        const engine::Rect freshBox = fresh->getBoundingBox();
+        EXPECT_NEAR(box.origin.x, freshBox.origin.x, 1e-3f);
+        EXPECT_NEAR(box.origin.y, freshBox.origin.y, 1e-3f);
+        EXPECT_NEAR(box.size.width, freshBox.size.width, 1e-3f);
+        EXPECT_NEAR(box.size.height, freshBox.size.height, 1e-3f);
+    }
 }
 
 TEST_F(NodeTest, SkewLeansTheEdgesByItsAngle) {

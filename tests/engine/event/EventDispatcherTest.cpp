@@ -254,6 +254,49 @@ TEST_F(EventDispatcherTest, ListenersOfOneNodeKeepTheirOrderOfAdditionAndTreesTh
     detached->release();
 }
 
+TEST_F(EventDispatcherTest, TouchOrderFollowsChildrenRemovedFromTheFrontAndMiddle) {
+    dispatcher().addEventListenerWithFixedPriority(touchListener("after", false), 1);
+    dispatcher().addEventListenerWithFixedPriority(touchListener("before", false), -1);
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 12; ++i) {
+        Node* node = addNode("n" + std::to_string(i), nullptr, i % 3 == 0 ? -1 : 0);
+        listenOn(node);
+        nodes.push_back(node);
+    }
+    tap();
+    // Removed first to last, then one from the middle and one re-ordered: the
+    // order is rebuilt from what is left.
+    for (int i : {0, 1, 2, 3, 4, 5, 6}) {
+        nodes[static_cast<std::size_t>(i)]->removeFromParent();
+    }
+    nodes[9]->removeFromParent();
+    nodes[7]->setLocalZOrder(0);
+    journal_.clear();
+    tap();
+    EXPECT_EQ(journal_, (Journal{"began:before", "began:n7", "began:n11", "began:n10", "began:n8", "began:after"}));
+}
+
+TEST_F(EventDispatcherTest, ANodeCarriedOverFromAnEarlierDirectorLeavesTheOrderAlone) {
+    // A node whose listeners were ordered under the director before the reset
+    // and that then joins the new scene without listeners of its own.
+    Node* carried = addNode("carried", nullptr, 0);
+    listenOn(carried);
+    tap();
+    carried->retain();
+    carried->removeFromParentAndCleanup(false);
+    Director::resetInstance();
+    scene_ = Scene::create();
+    Director::getInstance()->runWithScene(scene_);
+    scene_->addChild(carried, 5);
+    listenOn(addNode("a", nullptr, 0));
+    listenOn(addNode("b", nullptr, 9));
+    journal_.clear();
+    tap();
+    EXPECT_EQ(journal_, (Journal{"began:b", "began:a"}));
+    carried->removeFromParent();
+    carried->release();
+}
+
 // --- touch phases --------------------------------------------------------------
 
 TEST_F(EventDispatcherTest, SimultaneousTouchesAreTrackedByIdWithTheirOwnLocations) {
@@ -338,6 +381,40 @@ TEST_F(EventDispatcherTest, AListenerRemovedDuringDispatchHearsNothingMore) {
     journal_.clear();
     tap();
     EXPECT_EQ(journal_, (Journal{"began:top", "began:bottom", "ended:bottom"}));
+}
+
+// Listeners removed during a touch, one of them from a custom event sent
+// inside it, stay valid until the touch is over and are let go after it.
+TEST_F(EventDispatcherTest, ListenersRemovedDuringNestedDispatchesAreLetGoOnceTheOutermostEnds) {
+    Node* top = addNode("top", nullptr, 2);
+    Node* bottom = addNode("bottom", nullptr, 0);
+    EventListenerTouchOneByOne* bottomListener = listenOn(bottom, true);
+    EventListenerTouchOneByOne* topListener = touchListener("top", false);
+    EventListenerCustom* custom = dispatcher().addCustomEventListener("go", [&](EventCustom*) {
+        journal_.push_back("go");
+        dispatcher().removeEventListener(bottomListener);
+    });
+    topListener->onTouchBegan = [&](Touch*, Event*) {
+        journal_.push_back("began:top");
+        dispatcher().dispatchCustomEvent("go");
+        EXPECT_EQ(bottomListener->getReferenceCount(), 2u) << "still held for the touch going on";
+        dispatcher().removeCustomEventListeners("go");
+        return false;
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(topListener, top);
+    bottomListener->retain();
+    custom->retain();
+    engine::AutoreleasePool::current().clear();
+    const unsigned int bottomBefore = bottomListener->getReferenceCount();
+
+    tap();
+    EXPECT_EQ(journal_, (Journal{"began:top", "go"}));
+    EXPECT_FALSE(bottomListener->isRegistered());
+    EXPECT_EQ(bottomBefore, 2u);
+    EXPECT_EQ(bottomListener->getReferenceCount(), 1u) << "the dispatcher's reference is dropped after the touch";
+    EXPECT_EQ(custom->getReferenceCount(), 1u);
+    bottomListener->release();
+    custom->release();
 }
 
 TEST_F(EventDispatcherTest, ANodeDestroyedDuringDispatchIsSafe) {
