@@ -1,6 +1,7 @@
 #include "bench/report/DemoProcess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,11 +9,31 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+// The child's own peak resident memory so far (VmHWM), in bytes. The
+// kernel's rusage would also count the parent's pages the child had between
+// fork and exec.
+std::size_t peakOf(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return 0;
+    }
+    char line[256];
+    unsigned long long kilobytes = 0;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        if (std::sscanf(line, "VmHWM: %llu kB", &kilobytes) == 1) {
+            break;
+        }
+    }
+    std::fclose(file);
+    return static_cast<std::size_t>(kilobytes) * 1024;
+}
 
 std::size_t residentOf(pid_t pid) {
     const std::string path = "/proc/" + std::to_string(pid) + "/statm";
@@ -60,6 +81,19 @@ DemoProcess::Result DemoProcess::run(const std::vector<std::string>& arguments) 
         std::_Exit(127);
     }
     close(pipeFds[1]);
+    // The peak is read while the child lives: until its output ends, then
+    // until it has exited.
+    std::atomic<bool> ended{false};
+    std::atomic<std::size_t> peak{0};
+    std::thread watcher([&] {
+        while (!ended.load()) {
+            const std::size_t now = peakOf(pid);
+            if (now > peak.load()) {
+                peak.store(now);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     FILE* out = fdopen(pipeFds[0], "r");
     char* line = nullptr;
     std::size_t capacity = 0;
@@ -74,12 +108,16 @@ DemoProcess::Result DemoProcess::run(const std::vector<std::string>& arguments) 
     if (out != nullptr) {
         std::fclose(out);
     }
+    // Waiting without reaping keeps /proc/PID readable up to the exit.
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+    ended.store(true);
+    watcher.join();
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid) {
+    if (waitpid(pid, &status, 0) == pid) {
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.peakRssBytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
     }
+    result.peakRssBytes = peak.load();
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (result.status == 127) {
         result.failure = "could not run " + arguments[0];

@@ -2,8 +2,8 @@
 // The `episode` command run as a child process, as a device runs the app in
 // its own process: its output is read line by line while it runs, the
 // child's resident memory is read from /proc each time it says an episode
-// came home, and its peak resident memory comes from the kernel when it
-// ends (wait4).
+// came home, and its peak resident memory (the kernel's high-water mark of
+// its own address space) is read while it runs.
 
 #include <cstddef>
 #include <string>

@@ -261,6 +261,9 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
                 }
                 pictures.present();
             }
+            // The clip beneath a lead-in is uploaded anew each frame it moves;
+            // only a texture the renderer did not hold before is a first draw.
+            const std::size_t held = pictures.renderer() != nullptr ? pictures.renderer()->getTextureCount() : 0;
             const auto drawStart = Clock::now();
             if (figures.failure.empty() && !pictures.draw(error)) {
                 figures.failure = error;
@@ -269,9 +272,8 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
             pictures.present();
             drawUs = microsBetween(drawStart, drawDone);
             waitUs = microsBetween(drawDone, Clock::now());
-            if (const engine::RenderStats* stats = pictures.lastFrameStats()) {
-                uploads = stats->textureUploads;
-            }
+            const std::size_t heldNow = pictures.renderer() != nullptr ? pictures.renderer()->getTextureCount() : 0;
+            uploads = heldNow > held ? static_cast<int>(heldNow - held) : 0;
             const std::size_t textureBytes = engine::TextureCache::getTextureMemoryBytes();
             const std::size_t rss = residentBytes(statm);
             figures.peakRss = std::max(figures.peakRss, rss);

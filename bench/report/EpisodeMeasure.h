@@ -42,7 +42,7 @@ struct EpisodeFigures {
         // Frames that answered a touch: the dispatch alone, and the frame.
         FrameSamples touchDispatch;
         FrameSamples touchFrame;
-        // Frames whose draw uploaded textures, and how many textures.
+        // Frames whose draw gave textures their first GL copy, and how many.
         FrameSamples uploadFrames;
         long uploads = 0;
         // Drawn runs: frames left undrawn, and warm-up frames drawn after them

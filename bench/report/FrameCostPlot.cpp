@@ -22,7 +22,7 @@ std::string microseconds(double us) {
     if (us >= 1000.0) {
         std::snprintf(text, sizeof text, "%g MS", us / 1000.0);
     } else {
-        std::snprintf(text, sizeof text, "%g US", us);
+        std::snprintf(text, sizeof text, "%g US", us < 1.0 ? std::round(us * 10.0) / 10.0 : us);
     }
     return text;
 }

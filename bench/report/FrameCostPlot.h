@@ -17,7 +17,7 @@
 
 class FrameCostPlot {
 public:
-    static constexpr double MIN_US = 1.0;
+    static constexpr double MIN_US = 0.1;
     static constexpr double MAX_US = 100000.0;
     static constexpr int WIDTH = 1500;
 

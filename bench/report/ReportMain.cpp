@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     const std::string shots = options.work + "/shots";
     fs::remove_all(shots, ec);
     const DemoProcess::Result shotDemo = DemoProcess::run(
-        {options.episode, "demo", "--assets", options.pack, "--out", options.work + "/demo-shots", "--shots", shots});
+        {options.episode, "demo", "--assets", options.pack, "--out", shots, "--shots"});
     const DemoProcess::Result oneDemo =
         DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out", options.work + "/demo-1",
                           "--episodes", "1"});
@@ -523,7 +523,7 @@ int main(int argc, char** argv) {
     Table memoryTable({"figure", "MB", "target MB", "ratio", ""});
     if (haveGl) {
         const bool met = Table::meets(static_cast<double>(drawn.mostRssLessTextures) / 1048576.0, RSS_LESS_TEXTURES_MB);
-        memoryTable.addRow({"drawn run (every frame): most resident memory less the texture bytes held at that "
+        memoryTable.addRow({"drawn run of this program (its GL reference and figures included): most resident memory less the texture bytes held at that "
                             "moment (" + mb(static_cast<double>(drawn.rssAtMost)) + " resident, " +
                                 mb(static_cast<double>(drawn.texturesAtMost)) + " textures)",
                             mb(static_cast<double>(drawn.mostRssLessTextures)), Table::number(RSS_LESS_TEXTURES_MB, 0),
@@ -536,7 +536,7 @@ int main(int argc, char** argv) {
     }
     const bool shotMet = shotDemo.status >= 0 && Table::meets(shotLess / 1048576.0, RSS_LESS_TEXTURES_MB);
     memoryTable.addRow({"`episode demo --shots` as a child process: peak resident (" +
-                            mb(static_cast<double>(shotDemo.peakRssBytes)) + ", wait4) less its largest texture "
+ mb(static_cast<double>(shotDemo.peakRssBytes)) + ", VmHWM) less its largest texture "
                             "peak of a step (" + mb(shotPeakTex) + "); exit " + std::to_string(shotDemo.status),
                         mb(shotLess), Table::number(RSS_LESS_TEXTURES_MB, 0),
                         Table::ratio(shotLess / 1048576.0, RSS_LESS_TEXTURES_MB), Table::mark(shotMet)});
