@@ -210,15 +210,42 @@ void Director::mainLoop() {
 }
 
 void Director::stepFrame(float dt) {
+    if (phaseObserver_) {
+        runFrame<true>(dt);
+    } else {
+        runFrame<false>(dt);
+    }
+}
+
+template <bool Observed, typename Part>
+void Director::phase(const char* name, Part&& part) {
+    if constexpr (Observed) {
+        // The observer may remove itself while it is told.
+        if (phaseObserver_) {
+            phaseObserver_(name, true);
+        }
+        part();
+        if (phaseObserver_) {
+            phaseObserver_(name, false);
+        }
+    } else {
+        part();
+    }
+}
+
+template <bool Observed>
+void Director::runFrame(float dt) {
     // Calls that hosts made on threads of their own arrive before anything
     // of the frame runs, as if they had come between frames.
-    EngineThread::runPending();
+    phase<Observed>("posted calls", [] { EngineThread::runPending(); });
     if (purgePending_) {
         purgePending_ = false;
-        purgeScene();
-        scheduler_->unscheduleAll();
-        actionManager_->removeAllActions();
-        AutoreleasePool::current().clear();
+        phase<Observed>("scene end", [this] {
+            purgeScene();
+            scheduler_->unscheduleAll();
+            actionManager_->removeAllActions();
+            AutoreleasePool::current().clear();
+        });
         ended_ = true;
         return;
     }
@@ -227,17 +254,17 @@ void Director::stepFrame(float dt) {
     }
     float logicDt = paused_ ? 0.0f : dt;
     if (!paused_) {
-        scheduler_->update(logicDt);
-        actionManager_->update(logicDt);
+        phase<Observed>("scheduler", [this, logicDt] { scheduler_->update(logicDt); });
+        phase<Observed>("actions", [this, logicDt] { actionManager_->update(logicDt); });
     }
     // Sounds keep time even while the director is paused; the app pauses
     // them itself when it goes to the background.
-    AudioEngine::getInstance()->update(dt);
-    AutoreleasePool::current().clear();
+    phase<Observed>("sound", [dt] { AudioEngine::getInstance()->update(dt); });
+    phase<Observed>("autorelease", [] { AutoreleasePool::current().clear(); });
     ++totalFrames_;
     totalTime_ += dt;
     if (frameObserver_ && runningScene_ != nullptr) {
-        frameObserver_(runningScene_);
+        phase<Observed>("frame observer", [this] { frameObserver_(runningScene_); });
     }
 }
 

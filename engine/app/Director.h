@@ -4,6 +4,8 @@
 // engine's thread (EngineThread), scheduler (updates, timers), actions, sound
 // time, autorelease pool drain, then the frame observer (drawing, traces)
 // when one is attached. The thread that builds the director is the engine's.
+// A phase observer, when one is set, hears each of those parts begin and
+// end (timelines); without one a frame pays a single branch for it.
 //
 // Time comes from a clock that tests and headless runs replace with a virtual
 // one; `stepFrame(dt)` runs one frame with an explicit delta.
@@ -99,6 +101,15 @@ public:
     // and traces attach here.
     void setFrameObserver(std::function<void(Scene*)> observer) { frameObserver_ = std::move(observer); }
 
+    // Told as each part of a frame begins (true) and ends (false), with the
+    // part's name, a text that lives as long as the program: "posted calls",
+    // "scheduler", "actions", "sound", "autorelease", "frame observer" (only
+    // when one runs), and "scene end" for the frame that ends the scene.
+    // Empty removes it. A fresh director (after `resetInstance`) has none.
+    using PhaseObserver = std::function<void(const char* phase, bool begin)>;
+    void setPhaseObserver(PhaseObserver observer) { phaseObserver_ = std::move(observer); }
+    [[nodiscard]] bool hasPhaseObserver() const { return static_cast<bool>(phaseObserver_); }
+
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
     ~Director();
@@ -107,6 +118,13 @@ private:
     Director();
     void updateMetrics();
     void purgeScene();
+    // One frame; `Observed` tells the phase observer of each part, so the
+    // frame without one carries no trace of it.
+    template <bool Observed>
+    void runFrame(float dt);
+    // Runs `part` between the observer's begin and end of `phase`.
+    template <bool Observed, typename Part>
+    void phase(const char* name, Part&& part);
 
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
@@ -130,6 +148,7 @@ private:
     unsigned long totalFrames_ = 0;
     double totalTime_ = 0.0;
     std::function<void(Scene*)> frameObserver_;
+    PhaseObserver phaseObserver_;
 };
 
 }  // namespace engine

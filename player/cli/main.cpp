@@ -6,6 +6,8 @@
 #include "player/app/EpisodeTarget.h"
 #include "player/run/EpisodeDemo.h"
 #include "player/run/ScriptRunner.h"
+#include "player/run/Timeline.h"
+#include "player/run/TimelineRecorder.h"
 #include "player/script/ScriptParser.h"
 #ifdef EPISODE_HAS_ASSET_CHECKER
 #include "player/assets/AssetCheck.h"
@@ -34,9 +36,10 @@ Plays the episode on the simulated device, headless, on a virtual clock.
 
 commands:
   run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS]
+      [--timeline FILE.json] [--draw]
                           play a script and write its trace
   demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
-       [--episodes N] [--shots]
+       [--episodes N] [--shots] [--timeline FILE.json] [--draw]
                           let the scripted child play the whole episode
   check-assets DIR        list what the episode needs and DIR lacks or holds damaged
 
@@ -45,6 +48,7 @@ commands:
 
 constexpr const char* RUN_HELP =
     R"(usage: episode run --script FILE [--trace FILE.jsonl] [--assets DIR] [--limit SECONDS]
+                   [--timeline FILE.json] [--draw]
 
 Plays the script FILE on the simulated device and writes the trace (JSON
 Lines, one record a line) to FILE.jsonl when given.
@@ -54,6 +58,13 @@ Lines, one record a line) to FILE.jsonl when given.
   --assets DIR      the asset folder (default: the pack in the build tree)
   --limit SECONDS   the overall limit of virtual time (default 10800, 3 hours;
                     at most 604800, a week: a larger limit is taken as that)
+  --timeline FILE   the run as a timeline that Perfetto and chrome://tracing
+                    open (Chrome trace-event JSON): frames split into their
+                    phases, the screen, the activity, sounds and host calls,
+                    on the run's virtual clock (written whole or not at all;
+                    exit status 2 when it cannot be written)
+  --draw            draw every frame the app runs, as a device does (the
+                    timeline then shows drawing and submission)
 
 Script commands (times in seconds, points with the origin at the bottom left):
   host screen WxH | api N | mic on|off | recording on|off | network on|off
@@ -72,12 +83,12 @@ Every command stops at the limit, frame by frame.
 exit status: 0 done; 1 an `until` timed out or the run reached its limit (the
 line is named); 2 the script is wrong (line and reason; nothing is run);
 4 a picture could not be made (no GL, or the file could not be written; the
-line is named).
+line is named; with --draw, a frame could not be drawn).
 )";
 
 constexpr const char* DEMO_HELP =
     R"(usage: episode demo [--assets DIR] [--out DIR] [--limit SECONDS] [--thumbnail N] [--silent]
-                    [--episodes N] [--shots]
+                    [--episodes N] [--shots] [--timeline FILE.json] [--draw]
 
 Launches the app as the platform would and lets the scripted child play from
 the splash clip through every step back to the home screen, at full virtual
@@ -96,11 +107,19 @@ speed. Prints a line as each step ends, a summary table and the trace's path.
                     the info screen, and each step's first second of its game
                     and the moment it is won (a clip-only step: a frame of its
                     clip), with a contact sheet of them all, DIR/episode.png
+  --timeline FILE   the run as a timeline that Perfetto and chrome://tracing
+                    open (Chrome trace-event JSON): frames split into their
+                    phases, the screen, the activity, sounds and host calls,
+                    on the run's virtual clock (written whole or not at all;
+                    exit status 2 when it cannot be written)
+  --draw            draw every frame the app runs, as a device does (the
+                    timeline then shows drawing and submission)
 
 exit status: 0 home after ActivityOutro (with --thumbnail: the next step
 started) with no missing asset; 1 assets were missing, or the child got stuck;
 3 the flow reached a step that is not built yet ("flow step N (ActivityX) is
-not built yet"); 4 a picture could not be made (with --shots).
+not built yet"); 4 a picture could not be made (with --shots), or a frame
+could not be drawn (with --draw).
 )";
 
 constexpr const char* CHECK_HELP = R"(usage: episode check-assets DIR
@@ -130,6 +149,7 @@ struct Options {
     bool help = false;
     bool silent = false;
     bool shots = false;
+    bool draw = false;
     std::string error;
 };
 
@@ -139,9 +159,9 @@ Options readOptions(const std::vector<std::string>& args, const std::vector<std:
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
-        } else if ((arg == "--silent" || arg == "--shots") &&
+        } else if ((arg == "--silent" || arg == "--shots" || arg == "--draw") &&
                    std::find(allowed.begin(), allowed.end(), arg) != allowed.end()) {
-            (arg == "--silent" ? options.silent : options.shots) = true;
+            (arg == "--silent" ? options.silent : arg == "--shots" ? options.shots : options.draw) = true;
         } else if (arg.rfind("--", 0) == 0) {
             if (std::find(allowed.begin(), allowed.end(), arg) == allowed.end()) {
                 options.error = "unknown option '" + arg + "'";
@@ -196,8 +216,52 @@ SimSettings settingsFor(const Options& options) {
     return settings;
 }
 
+// Opens the timeline that --timeline names, if any; false (with the reason
+// printed) when it cannot be written, before anything has run.
+bool openTimeline(const Options& options, const std::string& command, Timeline& timeline) {
+    auto path = options.values.find("--timeline");
+    if (path == options.values.end()) {
+        return true;
+    }
+    TraceValue::Members about = TimelineRecorder::clockDescription(options.draw);
+    about.emplace_back("command", TraceValue::text(command));
+    std::string error;
+    if (!timeline.open(path->second, about, error)) {
+        std::cerr << "episode: " << error << "\n";
+        return false;
+    }
+    timeline.nameProcess(command);
+    return true;
+}
+
+// Ends the run's timeline and drawing: the exit status, given the run's;
+// `written` tells whether a timeline file was written.
+int finishTimeline(std::optional<TimelineRecorder>& recorder, Timeline& timeline, int status, bool& written) {
+    written = false;
+    if (!recorder) {
+        return status;
+    }
+    recorder->finish();
+    const std::string drawError = recorder->drawError();
+    recorder.reset();
+    if (!drawError.empty()) {
+        std::cerr << "episode: --draw: a frame could not be drawn: " << drawError << "\n";
+        status = status == 0 ? RunOutcome::NO_PICTURE : status;
+    }
+    std::string error;
+    if (timeline.isOpen()) {
+        written = timeline.finish(error);
+        if (!written) {
+            std::cerr << "episode: " << error << "\n";
+            status = status == 0 ? USAGE_ERROR : status;
+        }
+    }
+    return status;
+}
+
 int runCommand(const std::vector<std::string>& args) {
-    Options options = readOptions(args, {"--script", "--trace", "--assets", "--limit"});
+    Options options =
+        readOptions(args, {"--script", "--trace", "--assets", "--limit", "--timeline", "--draw"});
     if (options.help) {
         std::cout << RUN_HELP;
         return 0;
@@ -233,20 +297,31 @@ int runCommand(const std::vector<std::string>& args) {
         std::cerr << tracePath->second << ": cannot create the trace file\n";
         return USAGE_ERROR;
     }
+    Timeline timeline;
+    if (!openTimeline(options, "episode run --script " + scriptPath->second, timeline)) {
+        return USAGE_ERROR;
+    }
+    std::optional<TimelineRecorder> recorder;
+    if (timeline.isOpen() || options.draw) {
+        recorder.emplace(harness, timeline.isOpen() ? &timeline : nullptr, options.draw);
+    }
     EpisodeTarget target;
     ScriptRunner runner(harness, target);
     runner.setLimit(*limit);
     const RunOutcome outcome = runner.run(script);
+    bool written = false;
+    const int status = finishTimeline(recorder, timeline, outcome.status, written);
     harness.trace().close();
     if (outcome.status != RunOutcome::DONE) {
         std::cerr << ScriptError{outcome.line, outcome.message}.describe(scriptPath->second) << "\n";
     }
-    return outcome.status;
+    return status;
 }
 
 int demoCommand(const std::vector<std::string>& args) {
     Options options = readOptions(
-        args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots"});
+        args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots", "--timeline",
+               "--draw"});
     if (options.help) {
         std::cout << DEMO_HELP;
         return 0;
@@ -309,6 +384,15 @@ int demoCommand(const std::vector<std::string>& args) {
         }
         harness.trace().setKeepRecords(false);
         harness.host().setKeepCalls(false);
+        Timeline timeline;
+        if (!openTimeline(options, "episode demo", timeline)) {
+            engine::setLogSink(previousSink);
+            return USAGE_ERROR;
+        }
+        std::optional<TimelineRecorder> recorder;
+        if (timeline.isOpen() || options.draw) {
+            recorder.emplace(harness, timeline.isOpen() ? &timeline : nullptr, options.draw);
+        }
         EpisodeTarget target;
         EpisodeDemo demo(harness, target, std::cout);
         // Without --limit each episode has the default limit of its own.
@@ -323,7 +407,11 @@ int demoCommand(const std::vector<std::string>& args) {
             std::cerr << "episode: demo --shots: this build cannot make pictures (tools/ is not built)\n";
             return USAGE_ERROR;
         }
-        status = demo.run(tracePath).status;
+        bool written = false;
+        status = finishTimeline(recorder, timeline, demo.run(tracePath).status, written);
+        if (written) {
+            std::cout << "timeline: " << options.values.at("--timeline") << "\n";
+        }
         harness.trace().close();
     }
     engine::setLogSink(previousSink);

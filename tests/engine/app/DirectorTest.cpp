@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app/VirtualClock.h"
 #include "engine/base/AutoreleasePool.h"
@@ -94,6 +96,65 @@ TEST_F(DirectorTest, EndPurgesTheSceneAtTheNextFrame) {
     EXPECT_EQ(director->getRunningScene(), nullptr);
     EXPECT_TRUE(director->hasEnded());
     scene->release();
+}
+
+// The phase observer brackets each part of the frame around the work that
+// part does: an update runs inside "scheduler", nothing inside "actions"
+// while paused, and the frame that ends the scene is a "scene end".
+TEST_F(DirectorTest, PhaseObserverBracketsEachPartOfTheFrameAroundItsWork) {
+    Director* director = Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    director->runWithScene(scene);
+    std::vector<std::string> heard;
+    scene->schedule([&](float) { heard.push_back("update"); }, 0.0f, "mark");
+    director->setPhaseObserver(
+        [&](const char* phase, bool begin) { heard.push_back(std::string(begin ? "+" : "-") + phase); });
+    director->setFrameObserver([&](engine::Scene*) { heard.push_back("observer"); });
+    EXPECT_TRUE(director->hasPhaseObserver());
+
+    const std::vector<std::string> frame = {"+posted calls", "-posted calls", "+scheduler", "update", "-scheduler",
+                                            "+actions",      "-actions",      "+sound",     "-sound", "+autorelease",
+                                            "-autorelease",  "+frame observer", "observer", "-frame observer"};
+    director->stepFrame(1.0f / 60);
+    EXPECT_EQ(heard, frame);
+
+    // Paused: time stands still for timers and actions, so neither part runs.
+    heard.clear();
+    director->pause();
+    director->stepFrame(1.0f / 60);
+    EXPECT_EQ(heard, (std::vector<std::string>{"+posted calls", "-posted calls", "+sound", "-sound",
+                                               "+autorelease", "-autorelease", "+frame observer", "observer",
+                                               "-frame observer"}));
+    director->resume();
+
+    heard.clear();
+    director->end();
+    director->stepFrame(1.0f / 60);
+    EXPECT_EQ(heard, (std::vector<std::string>{"+posted calls", "-posted calls", "+scene end", "-scene end"}));
+}
+
+// An observer may take itself away while it is told; the frame goes on
+// without it, and a fresh director starts with none.
+TEST_F(DirectorTest, PhaseObserverThatRemovesItselfEndsQuietly) {
+    Director* director = Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    int told = 0;
+    director->setPhaseObserver([&](const char* phase, bool begin) {
+        ++told;
+        if (!begin && std::string(phase) == "scheduler") {
+            director->setPhaseObserver({});
+        }
+    });
+    director->stepFrame(1.0f / 60);
+    EXPECT_EQ(told, 4);
+    EXPECT_FALSE(director->hasPhaseObserver());
+    director->stepFrame(1.0f / 60);
+    EXPECT_EQ(told, 4);
+    EXPECT_EQ(director->getTotalFrames(), 2UL);
+
+    director->setPhaseObserver([](const char*, bool) {});
+    Director::resetInstance();
+    EXPECT_FALSE(Director::getInstance()->hasPhaseObserver());
 }
 
 }  // namespace
