@@ -5,7 +5,8 @@
 //
 // Options (each has the build's default): --pack DIR, --episode EXE,
 // --bench-dir DIR (the *_bench executables), --out DIR (where REPORT.md and
-// frame-cost.png go), --work DIR (scratch: traces, shots, the timeline),
+// frame-cost.png go), --work DIR (scratch: traces, shots; the timeline goes
+// beside the bench executables),
 // --clip-seconds S (how much of each screen and lead-in the drawn run draws;
 // 0: every frame).
 #include "bench/report/DemoProcess.h"
@@ -164,8 +165,17 @@ int main(int argc, char** argv) {
     std::printf("bench_report: measuring (a few minutes)\n");
     std::fflush(stdout);
 
-    std::vector<std::string> misses;
-    const auto missed = [&](const std::string& what) { misses.push_back(what); };
+    // Each missed target with the parts that miss it, in the report's order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> misses;
+    const auto missed = [&](const std::string& target, const std::string& part) {
+        for (auto& [name, parts] : misses) {
+            if (name == target) {
+                parts.push_back(part);
+                return;
+            }
+        }
+        misses.push_back({target, {part}});
+    };
 
     // --- the reference loop, before and after the episode -----------------
     GlReference reference;
@@ -210,7 +220,7 @@ int main(int argc, char** argv) {
     const DemoProcess::Result manyDemo =
         DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out", options.work + "/demo-20",
                           "--episodes", std::to_string(EPISODES_FOR_GROWTH)});
-    const std::string timelinePath = options.work + "/episode-timeline.json";
+    const std::string timelinePath = options.benchDir + "/episode-timeline.json";
     fs::remove(timelinePath, ec);
     const DemoProcess::Result timelineDemo =
         DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out", options.work + "/demo-timeline",
@@ -301,7 +311,7 @@ int main(int argc, char** argv) {
                               counted ? Table::ratio(p.logic.p99(), HEADLESS_P99_US) : "-",
                               counted ? Table::mark(met) : "(screen)"});
         if (counted && !met) {
-            missed("headless p99 of " + part);
+            missed("frame without drawing, p99 at most 0.1 ms", part);
         }
     }
     text += headlessTable.markdown() + "\n";
@@ -341,13 +351,13 @@ int main(int argc, char** argv) {
                              counted ? Table::mark(cpuMet) : "(screen)", ms(p.wait.p99()),
                              std::to_string(p.uploadFrames.count())});
             if (counted && p99Ratio > 1.0) {
-                missed("drawn p99 of " + part);
+                missed("drawn frame p99 at most 1.5x the loop", part);
             }
             if (counted && maxRatio > 1.0) {
-                missed("drawn max of " + part);
+                missed("drawn frame max at most 2x the loop", part);
             }
             if (counted && !cpuMet) {
-                missed("CPU side p99 of " + part);
+                missed("CPU side of the drawn frame, p99 at most 0.25 ms", part);
             }
         }
         text += drawnTable.markdown() + "\n";
@@ -378,7 +388,7 @@ int main(int argc, char** argv) {
                            counted ? Table::ratio(p.touchFrame.p99(), HEADLESS_P99_US) : "-",
                            counted ? Table::mark(met) : "(screen)"});
         if (counted && !met) {
-            missed("touch frame p99 of " + part);
+            missed("frame with a touch, p99 at most 0.1 ms", part);
         }
     }
     text += touchTable.markdown() + "\n";
@@ -406,7 +416,7 @@ int main(int argc, char** argv) {
                                                mb(static_cast<double>(d->textureBytesAfter))
                                          : "-"});
         if (!met) {
-            missed("switch " + std::to_string(i + 1) + " to " + s.to);
+            missed("activity switch apart from decoding at most 5 ms", std::to_string(i + 1) + " " + s.to);
         }
     }
     text += switchTable.markdown() + "\n";
@@ -435,7 +445,7 @@ int main(int argc, char** argv) {
                               std::to_string(s.loaded.decodedThen) + " of " + std::to_string(s.loaded.textures),
                               Table::mark(met)});
             if (!met) {
-                missed("decoding at first draw in step " + std::to_string(i + 1) + " (" + s.to + ")");
+                missed("decoding during set-up, never at first draw", std::to_string(i + 1) + " " + s.to);
             }
         }
         text += loadTable.markdown() + "\n";
@@ -456,7 +466,7 @@ int main(int argc, char** argv) {
                            ms(stage.loaded.decodedThenUs), ms(apart), Table::ratio(apart, SWITCH_US),
                            Table::mark(met)});
         if (!met) {
-            missed("loading stage of " + stage.part);
+            missed("loading stage apart from decoding at most 5 ms", stage.part);
         }
     }
     text += stageTable.markdown() + "\n";
@@ -485,7 +495,7 @@ int main(int argc, char** argv) {
     launchTable.addRow({"launch to first drawn home frame, beside the set-up", ms(launchApart), ms(LAUNCH_US, 0),
                         Table::ratio(launchApart, LAUNCH_US), Table::mark(launchMet)});
     if (!launchMet) {
-        missed("launch to the first drawn home frame");
+        missed("launch to the first drawn home frame at most 100 ms beside the set-up", "launch");
     }
     text += launchTable.markdown() + "\n";
 
@@ -506,7 +516,7 @@ int main(int argc, char** argv) {
                        Table::number(headlessTimes, 0), "at least " + Table::number(REAL_TIME_FLOOR, 0),
                        Table::ratio(headlessTimes, REAL_TIME_FLOOR), Table::mark(wholeMet)});
     if (!wholeMet) {
-        missed("whole episode headless");
+        missed("whole episode headless at least 2,000 times real time", "episode");
     }
     if (haveGl) {
         wholeTable.addRow({drawnHow, Table::number(drawn.episodeSeconds, 1),
@@ -531,7 +541,7 @@ int main(int argc, char** argv) {
                                          RSS_LESS_TEXTURES_MB),
                             Table::mark(met)});
         if (!met) {
-            missed("resident memory less textures (drawn run)");
+            missed("resident memory less textures at most 150 MB", "this program's drawn run");
         }
     }
     const bool shotMet = shotDemo.status >= 0 && Table::meets(shotLess / 1048576.0, RSS_LESS_TEXTURES_MB);
@@ -541,7 +551,7 @@ int main(int argc, char** argv) {
                         mb(shotLess), Table::number(RSS_LESS_TEXTURES_MB, 0),
                         Table::ratio(shotLess / 1048576.0, RSS_LESS_TEXTURES_MB), Table::mark(shotMet)});
     if (!shotMet) {
-        missed("resident memory less textures (demo with shots)");
+        missed("resident memory less textures at most 150 MB", "episode demo --shots");
     }
     double growth = 0.0;
     if (manyDemo.rssAtHome.size() >= 2) {
@@ -558,7 +568,7 @@ int main(int argc, char** argv) {
                         mb(growth, 2), Table::number(GROWTH_MB, 0), Table::ratio(growth / 1048576.0, GROWTH_MB),
                         Table::mark(growthMet)});
     if (!growthMet) {
-        missed("memory growth over " + std::to_string(EPISODES_FOR_GROWTH) + " episodes");
+        missed("no growth over 20 episodes (within 2 MB)", "episode demo --episodes 20");
     }
     text += memoryTable.markdown() + "\n";
     if (!manyDemo.rssAtHome.empty()) {
@@ -600,14 +610,14 @@ int main(int argc, char** argv) {
             const bool met = c.us[0] >= 0.0 && Table::meets(c.us[0], TOUCH_AFTER_CHANGE_US);
             mark = Table::mark(met) + " (" + Table::ratio(c.us[0], TOUCH_AFTER_CHANGE_US) + ")";
             if (!met) {
-                missed("one touch through 1,000 listeners after a scene change");
+                missed("one touch through 1,000 listeners after a scene change at most 20 us", c.name);
             }
         } else if (c.name.find("RemoveChildren") != std::string::npos) {
             target = "flat: growth at most " + Table::number(FLAT_GROWTH, 0);
             const bool met = g >= 0.0 && Table::meets(g, FLAT_GROWTH);
             mark = Table::mark(met);
             if (!met) {
-                missed("removing children, per removal, flat from 1,000 to 100,000");
+                missed("removing children: cost per removal flat from 1,000 to 100,000", c.name);
             }
         }
         scaleTable.addRow({c.executable, c.name + (c.error.empty() ? "" : " (error: " + c.error + ")"), cell(0),
@@ -643,12 +653,20 @@ int main(int argc, char** argv) {
 
     // --- timeline -------------------------------------------------------------------------------
     text += "## Timeline\n\n";
-    if (timelineDemo.status == 0 && fs::exists(timelinePath)) {
-        text += "The run as a Chrome trace-event file (open it in Perfetto or chrome://tracing): `" +
-                fs::relative(timelinePath, fs::path(options.out).parent_path(), ec).string() + "`.\n\n";
+    std::string timelineStart(4096, '\0');
+    {
+        std::ifstream in(timelinePath, std::ios::binary);
+        in.read(timelineStart.data(), static_cast<std::streamsize>(timelineStart.size()));
+        timelineStart.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    }
+    if (timelineDemo.status == 0 && timelineStart.find("traceEvents") != std::string::npos) {
+        text += "The headless episode as a Chrome trace-event file (open it in Perfetto or chrome://tracing), "
+                "written by `episode demo --timeline`: `" +
+                fs::relative(timelinePath, fs::path(options.out).parent_path(), ec).string() + "` (" +
+                mb(static_cast<double>(fs::file_size(timelinePath, ec))) + " MB).\n\n";
     } else {
-        text += "Not written: `episode demo --timeline FILE` is not in this build (exit " +
-                std::to_string(timelineDemo.status) + ").\n\n";
+        text += "Not written: `episode demo --timeline FILE` wrote no timeline (exit " +
+                std::to_string(timelineDemo.status) + "; an `episode` without the option exits 2).\n\n";
     }
 
     // --- misses ---------------------------------------------------------------------------------
@@ -656,8 +674,12 @@ int main(int argc, char** argv) {
     if (misses.empty()) {
         text += "None.\n";
     } else {
-        for (const std::string& miss : misses) {
-            text += "- " + miss + "\n  " + WHY + "\n";
+        for (const auto& [target, parts] : misses) {
+            text += "- " + target + ": " + std::to_string(parts.size()) + " (";
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                text += (i == 0 ? "" : ", ") + parts[i];
+            }
+            text += ")\n  " + std::string(WHY) + "\n";
         }
     }
     text += "\n![frame cost per activity](frame-cost.png)\n";
@@ -675,6 +697,8 @@ int main(int argc, char** argv) {
         }
         plot.addRow(row);
     }
+    // The 60 Hz budget first: a target line near it is drawn over it.
+    plot.addLine({"60 HZ FRAME 16.7 MS", 16667.0, {90, 90, 90, 255}});
     plot.addLine({"WITHOUT DRAWING P99 " + us1(HEADLESS_P99_US) + " US", HEADLESS_P99_US, {20, 70, 160, 255}});
     plot.addLine({"CPU SIDE P99 " + us1(CPU_SIDE_P99_US) + " US", CPU_SIDE_P99_US, {0, 150, 70, 255}});
     if (haveGl) {
@@ -683,7 +707,6 @@ int main(int argc, char** argv) {
         plot.addLine({"DRAWN MAX 2X LOOP " + ms(DRAWN_MAX_TIMES_LOOP * loopCost) + " MS",
                       DRAWN_MAX_TIMES_LOOP * loopCost, {130, 0, 130, 255}});
     }
-    plot.addLine({"60 HZ FRAME 16.7 MS", 16667.0, {90, 90, 90, 255}});
 
     fs::create_directories(options.out, ec);
     const std::string reportPath = options.out + "/REPORT.md";
