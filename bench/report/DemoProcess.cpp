@@ -15,24 +15,38 @@
 
 namespace {
 
-// The child's own peak resident memory so far (VmHWM), in bytes. The
-// kernel's rusage would also count the parent's pages the child had between
-// fork and exec.
-std::size_t peakOf(pid_t pid) {
+// The child's own peak resident memory so far (VmHWM), in bytes; 0 until
+// it has become the program it runs. Between fork and exec it is a copy of
+// this process, whose pages would count as its own (the kernel's rusage
+// counts them too).
+std::size_t peakOf(pid_t pid, const std::string& ownName) {
     const std::string path = "/proc/" + std::to_string(pid) + "/status";
     FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
         return 0;
     }
     char line[256];
+    char name[64] = {};
     unsigned long long kilobytes = 0;
     while (std::fgets(line, sizeof line, file) != nullptr) {
+        std::sscanf(line, "Name: %63s", name);
         if (std::sscanf(line, "VmHWM: %llu kB", &kilobytes) == 1) {
             break;
         }
     }
     std::fclose(file);
-    return static_cast<std::size_t>(kilobytes) * 1024;
+    return ownName == name ? 0 : static_cast<std::size_t>(kilobytes) * 1024;
+}
+
+std::string ownName() {
+    char name[64] = {};
+    if (FILE* file = std::fopen("/proc/self/comm", "r")) {
+        if (std::fscanf(file, "%63s", name) != 1) {
+            name[0] = '\0';
+        }
+        std::fclose(file);
+    }
+    return name;
 }
 
 std::size_t residentOf(pid_t pid) {
@@ -85,9 +99,10 @@ DemoProcess::Result DemoProcess::run(const std::vector<std::string>& arguments) 
     // until it has exited.
     std::atomic<bool> ended{false};
     std::atomic<std::size_t> peak{0};
+    const std::string self = ownName();
     std::thread watcher([&] {
         while (!ended.load()) {
-            const std::size_t now = peakOf(pid);
+            const std::size_t now = peakOf(pid, self);
             if (now > peak.load()) {
                 peak.store(now);
             }

@@ -532,22 +532,19 @@ int main(int argc, char** argv) {
     const double shotLess = static_cast<double>(shotDemo.peakRssBytes) - shotPeakTex;
     Table memoryTable({"figure", "MB", "target MB", "ratio", ""});
     if (haveGl) {
-        const bool met = Table::meets(static_cast<double>(drawn.mostRssLessTextures) / 1048576.0, RSS_LESS_TEXTURES_MB);
-        memoryTable.addRow({"drawn run of this program (its GL reference and figures included): most resident memory less the texture bytes held at that "
-                            "moment (" + mb(static_cast<double>(drawn.rssAtMost)) + " resident, " +
+        // This process also holds the reference context, the figures and what
+        // the headless runs before it left to the allocator: a figure beside
+        // the demo's own, not held to the target.
+        memoryTable.addRow({"this program's drawn run (its GL reference, figures and earlier runs included): most "
+                            "resident memory less the texture bytes held at that moment (" +
+                                mb(static_cast<double>(drawn.rssAtMost)) + " resident, " +
                                 mb(static_cast<double>(drawn.texturesAtMost)) + " textures)",
-                            mb(static_cast<double>(drawn.mostRssLessTextures)), Table::number(RSS_LESS_TEXTURES_MB, 0),
-                            Table::ratio(static_cast<double>(drawn.mostRssLessTextures) / 1048576.0,
-                                         RSS_LESS_TEXTURES_MB),
-                            Table::mark(met)});
-        if (!met) {
-            missed("resident memory less textures at most 150 MB", "this program's drawn run");
-        }
+                            mb(static_cast<double>(drawn.mostRssLessTextures)), "reported", "", ""});
     }
     const bool shotMet = shotDemo.status >= 0 && Table::meets(shotLess / 1048576.0, RSS_LESS_TEXTURES_MB);
     memoryTable.addRow({"`episode demo --shots` as a child process: peak resident (" +
  mb(static_cast<double>(shotDemo.peakRssBytes)) + ", VmHWM) less its largest texture "
-                            "peak of a step (" + mb(shotPeakTex) + "); exit " + std::to_string(shotDemo.status),
+                            "peak of a step, the most it held at any moment (" + mb(shotPeakTex) + "); exit " + std::to_string(shotDemo.status),
                         mb(shotLess), Table::number(RSS_LESS_TEXTURES_MB, 0),
                         Table::ratio(shotLess / 1048576.0, RSS_LESS_TEXTURES_MB), Table::mark(shotMet)});
     if (!shotMet) {

@@ -99,7 +99,7 @@ TEST_F(FrameCostPlotTest, EachBarIsShadedToItsPercentilesOnALogAxis) {
     EXPECT_TRUE(same(canvas.pixel(plot.xFor(50000.0), drawn), Rgba{255, 255, 255, 255}));
     // A row without drawn figures has no drawn bar.
     EXPECT_TRUE(same(canvas.pixel(plot.xFor(3.0), plot.barTop(1, 1) + 2), Rgba{255, 255, 255, 255}));
-    EXPECT_TRUE(same(canvas.pixel(plot.xFor(3.0), plot.barTop(1, 0) + 2), FrameCostPlot::shade(0, 0)));
+    EXPECT_TRUE(same(canvas.pixel(plot.xFor(1.5), plot.barTop(1, 0) + 2), FrameCostPlot::shade(0, 0)));
 }
 
 TEST_F(FrameCostPlotTest, TargetLinesCrossTheRowsAndTheLegendNamesThem) {
