@@ -30,7 +30,7 @@ std::string microseconds(double us) {
 }  // namespace
 
 Rgba FrameCostPlot::shade(int bar, int part) {
-    // part 0: to p50, 1: to p99, 2: to max.
+    // Shade 0 runs to p50, 1 to p99, 2 to the maximum.
     static constexpr Rgba HEADLESS[3] = {{20, 70, 160, 255}, {70, 130, 215, 255}, {170, 200, 240, 255}};
     static constexpr Rgba DRAWN[3] = {{170, 80, 0, 255}, {240, 140, 30, 255}, {250, 205, 150, 255}};
     const int index = std::clamp(part, 0, 2);
