@@ -32,10 +32,14 @@ play: deps
 	cmake --build --preset release -j $(JOBS) --target episode asset_pack
 	build/release/player/episode play --assets build/release/assets
 
+# The performance report: every figure against its target in
+# bench/REPORT.md, with the frame-cost chart bench/frame-cost.png. The
+# Google Benchmark suites stay runnable alone: build/release/bench/*_bench.
 bench: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+	cmake --build --preset release -j $(JOBS) --target bench_report
+	build/release/bench/report/bench_report
+	@echo "report: bench/REPORT.md, chart: bench/frame-cost.png, scratch: build/release/bench/report-work"
 
 # Every fuzz target built with clang and libFuzzer into build/fuzz, then run
 # in parallel (FUZZ_JOBS at a time) for FUZZ_SECONDS each; new inputs and
