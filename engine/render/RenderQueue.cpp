@@ -1,6 +1,7 @@
 #include "engine/render/RenderQueue.h"
 
 #include "engine/base/Log.h"
+#include "engine/res/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@ void RenderQueue::clear() {
     commands_.clear();
     clipDepth_ = 0;
     quads_ = 0;
+    shapes_ = 0;
     culled_ = 0;
     clipBounds_.clear();
 }
@@ -36,7 +38,39 @@ void RenderQueue::setVisibleArea(const Rect& worldRect, float slack) {
     slack_ = std::isfinite(slack) && slack > 0.0f ? slack : 0.0f;
     visible_ = Bounds{worldRect.getMinX() - slack_, worldRect.getMinY() - slack_, worldRect.getMaxX() + slack_,
                       worldRect.getMaxY() + slack_};
+    frame_ = Bounds{worldRect.getMinX(), worldRect.getMinY(), worldRect.getMaxX(), worldRect.getMaxY()};
     hasVisibleArea_ = true;
+}
+
+bool RenderQueue::hidesAllBeneath(const Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
+                                  const RenderVertex (&corners)[4]) const {
+    // Untextured quads sample the white texel, which is opaque.
+    if (!hasVisibleArea_ || clipDepth_ != 0 || !(blend == BLEND_PREMULTIPLIED) || shader != ShaderKind::Color ||
+        (texture != nullptr && !texture->isOpaque())) {
+        return false;
+    }
+    for (const RenderVertex& v : corners) {
+        if (v.color.a != 255) {
+            return false;
+        }
+    }
+    // Corners are bottom-left, bottom-right, top-left, top-right before any
+    // turn: an upright or quarter-turned rectangle keeps two pairs of edges
+    // on the axes.
+    const RenderVertex* c = corners;
+    const bool upright = c[0].x == c[2].x && c[1].x == c[3].x && c[0].y == c[1].y && c[2].y == c[3].y;
+    const bool turned = c[0].y == c[2].y && c[1].y == c[3].y && c[0].x == c[1].x && c[2].x == c[3].x;
+    if (!upright && !turned) {
+        return false;
+    }
+    const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    const float maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    // A quarter of a pixel short of an edge still covers every pixel centre.
+    const float give = slack_ * 0.25f;
+    return minX <= frame_.minX + give && minY <= frame_.minY + give && maxX >= frame_.maxX - give &&
+           maxY >= frame_.maxY - give;
 }
 
 bool RenderQueue::cannotShow(const RenderVertex* vertices, std::size_t count, const BlendFunc& blend) const {
@@ -100,6 +134,15 @@ void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind
         ++culled_;
         return;
     }
+    if (!commands_.empty() && hidesAllBeneath(texture, blend, shader, corners)) {
+        // No clip is open, so every earlier command is complete and can go.
+        culled_ += shapes_;
+        quads_ = 0;
+        shapes_ = 0;
+        vertices_.clear();
+        indices_.clear();
+        commands_.clear();
+    }
     RenderCommand& command = commandFor(texture, blend, shader, 4);
     const auto base = static_cast<std::uint16_t>(command.vertexCount);
     vertices_.insert(vertices_.end(), corners, corners + 4);
@@ -110,6 +153,7 @@ void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind
     command.vertexCount += 4;
     command.indexCount += 6;
     ++quads_;
+    ++shapes_;
 }
 
 void RenderQueue::addTriangles(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
@@ -143,6 +187,7 @@ void RenderQueue::addTriangles(Texture2D* texture, const BlendFunc& blend, Shade
     }
     command.vertexCount += static_cast<std::uint32_t>(vertexCount);
     command.indexCount += static_cast<std::uint32_t>(indexCount);
+    ++shapes_;
 }
 
 void RenderQueue::pushClip(const Rect& worldRect) {

@@ -9,6 +9,7 @@
 #include "engine/res/TextureCache.h"
 #include "engine/res/TexturePixels.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -130,6 +131,7 @@ std::unique_ptr<Renderer> Renderer::create() {
     renderer->warmUp();
     currentRenderer() = renderer.get();
     TextureCache::setGoneListener(&Renderer::onTextureGone, renderer.get());
+    TextureCache::setLoadedListener(&Renderer::onTextureLoaded, renderer.get());
     return renderer;
 }
 
@@ -144,6 +146,7 @@ Renderer::~Renderer() {
     if (currentRenderer() == this) {
         currentRenderer() = nullptr;
         TextureCache::setGoneListener(nullptr, nullptr);
+        TextureCache::setLoadedListener(nullptr, nullptr);
     }
     for (Slot& slot : slots_) {
         if (!slot.used) {
@@ -176,6 +179,7 @@ void Renderer::limitTextureSize(int side) {
 }
 
 bool Renderer::createGlObjects(std::string& error) {
+    glContext_ = eglGetCurrentContext();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (textureSizeLimit_ > 0) {
         maxTextureSize_ = std::min(maxTextureSize_, textureSizeLimit_);
@@ -244,6 +248,17 @@ void Renderer::warmUp() {
 void Renderer::onTextureGone(void* user, const TextureHandle& handle) {
     static_cast<Renderer*>(user)->forgetTexture(handle);
 }
+
+void Renderer::onTextureLoaded(void* user, Texture2D* texture) {
+    auto* renderer = static_cast<Renderer*>(user);
+    if (renderer->contextLost_ || !renderer->inOwnContext()) {
+        return;  // uploaded when first drawn, or when the context is back
+    }
+    bool alphaOnly = false;
+    renderer->resolve(texture, alphaOnly);
+}
+
+bool Renderer::inOwnContext() const { return eglGetCurrentContext() == glContext_; }
 
 void Renderer::forgetTexture(const TextureHandle& handle) {
     if (handle.slot >= slots_.size()) {
@@ -322,14 +337,22 @@ bool Renderer::upload(Slot& slot) {
     while (glGetError() != GL_NO_ERROR) {
     }
     GLuint id = slot.id;
+    const bool sameShape = id != 0 && slot.width == pixels->width && slot.height == pixels->height &&
+                           slot.format == static_cast<std::uint8_t>(pixels->format);
     if (id == 0) {
         glGenTextures(1, &id);
     }
     glBindTexture(GL_TEXTURE_2D, id);
-    setTextureParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.format), pixels->width, pixels->height, 0, format.format,
-                 format.type, pixels->bytes.data());
+    if (sameShape) {
+        // New contents only: the GL keeps the storage it has.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels->width, pixels->height, format.format, format.type,
+                        pixels->bytes.data());
+    } else {
+        setTextureParameters();
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.format), pixels->width, pixels->height, 0,
+                     format.format, format.type, pixels->bytes.data());
+    }
     if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
         log("Renderer: the GL refuses '%s' (%dx%d %s, error 0x%x); it draws as nothing", texture.getName().c_str(),
             pixels->width, pixels->height, TexturePixels::formatName(pixels->format), glError);
@@ -345,7 +368,15 @@ bool Renderer::upload(Slot& slot) {
     slot.failed = false;
     slot.bytes = pixels->byteSize();
     slot.alphaOnly = pixels->format == TexturePixels::Format::A8;
+    slot.width = pixels->width;
+    slot.height = pixels->height;
+    slot.format = static_cast<std::uint8_t>(pixels->format);
     slot.pixelsVersion = texture.getPixelsVersion();
+    // Pixels drawn into at run time (glyph pages, clip pictures) change, so
+    // only pictures that stay as loaded are looked at once.
+    if (texture.getKeptPixels() == nullptr) {
+        texture.setOpaque(pixels->isOpaque());
+    }
     ++stats_.textureUploads;
     texture.releasePixels();
     return true;
@@ -359,6 +390,8 @@ void Renderer::contextLost() {
         slot.id = 0;
         TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
         slot.bytes = 0;
+        slot.width = 0;
+        slot.height = 0;
     }
     for (ShaderProgram& program : programs_) {
         program.forget();
@@ -386,20 +419,40 @@ void Renderer::contextRestored() {
 // --- a frame ----------------------------------------------------------------------
 
 void Renderer::setUnderlays(std::vector<Underlay> underlays) {
-    for (Texture2D* texture : underlayTextures_) {
-        texture->release();
-    }
+    std::vector<Texture2D*> previous = std::move(underlayTextures_);
     underlayTextures_.clear();
     underlays_.clear();
     for (Underlay& underlay : underlays) {
-        Texture2D* texture = Texture2D::createWithImage(std::move(underlay.pixels), "underlay");
-        if (texture == nullptr) {
+        if (underlay.pixels.isEmpty()) {
             continue;  // an empty picture shows nothing
         }
-        texture->retain();
-        underlayTextures_.push_back(texture);
+        const std::size_t place = underlayTextures_.size();
+        Texture2D* reused = place < previous.size() ? previous[place] : nullptr;
+        TexturePixels* kept = reused != nullptr ? reused->getKeptPixels() : nullptr;
+        if (kept != nullptr && kept->width == underlay.pixels.getWidth() &&
+            kept->height == underlay.pixels.getHeight()) {
+            // A clip's next frame: new contents for the same GL texture,
+            // uploaded when (and if) it is drawn.
+            *kept = TexturePixels::fromImage(std::move(underlay.pixels));
+            reused->markPixelsChanged();
+            previous[place] = nullptr;
+            underlayTextures_.push_back(reused);
+        } else {
+            Texture2D* texture =
+                Texture2D::createWithPixels(TexturePixels::fromImage(std::move(underlay.pixels)), "underlay");
+            if (texture == nullptr) {
+                continue;
+            }
+            texture->retain();
+            underlayTextures_.push_back(texture);
+        }
         underlay.pixels = Image();
         underlays_.push_back(std::move(underlay));
+    }
+    for (Texture2D* texture : previous) {
+        if (texture != nullptr) {
+            texture->release();
+        }
     }
 }
 

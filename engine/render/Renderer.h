@@ -62,7 +62,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
 
-    // Drawn first, beneath the scene, on every frame until replaced (empty: none).
+    // Drawn first, beneath the scene, on every frame until replaced (empty:
+    // none). An underlay of the same size as the one before it at its place
+    // reuses that one's GL texture; one hidden by an opaque scene is never
+    // uploaded.
     void setUnderlays(std::vector<Underlay> underlays);
     // Clears to transparent and draws `scene` (nullptr: the director's running
     // scene) at the director's frame size into the current framebuffer.
@@ -104,6 +107,11 @@ private:
         bool failed = false;
         // Alpha-only pixels (A8): drawn with the alpha shader.
         bool alphaOnly = false;
+        // What the GL copy was made as: new pixels of the same shape only
+        // replace its contents.
+        int width = 0;
+        int height = 0;
+        std::uint8_t format = 0;
     };
     struct Viewport {
         int width = 0;
@@ -117,6 +125,10 @@ private:
 
     Renderer();
     static void onTextureGone(void* user, const TextureHandle& handle);
+    static void onTextureLoaded(void* user, Texture2D* texture);
+    // The renderer's own context is current, so GL calls outside a frame
+    // reach its objects.
+    [[nodiscard]] bool inOwnContext() const;
     bool createGlObjects(std::string& error);
     void warmUp();
     void forgetTexture(const TextureHandle& handle);
@@ -143,6 +155,9 @@ private:
     int textureSizeLimit_ = 0;  // 0: the GL's own
     int maxViewport_[2] = {0, 0};
     bool contextLost_ = false;
+    // The EGL context current when the GL objects were made; null where the
+    // host's context is not EGL's.
+    void* glContext_ = nullptr;
     bool viewportClampLogged_ = false;
     Viewport viewport_;
     RenderStats stats_;
