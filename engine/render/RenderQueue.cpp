@@ -108,11 +108,29 @@ bool RenderQueue::cannotShow(const RenderVertex* vertices, std::size_t count, co
     return false;
 }
 
+namespace {
+
+std::uint32_t pageOf(const Texture2D* texture) {
+    return texture != nullptr ? texture->getAtlasPlace().page : 0;
+}
+
+// Texture coordinates of a texture placed in a shared page, in that page.
+// The place covers the texture alone, so coordinates beyond its edges stop
+// at them, as clamping to the edge would.
+void toPage(const AtlasPlace& place, RenderVertex& v) {
+    v.u = place.u0 + std::clamp(v.u, 0.0f, 1.0f) * (place.u1 - place.u0);
+    v.v = place.v0 + std::clamp(v.v, 0.0f, 1.0f) * (place.v1 - place.v0);
+}
+
+}  // namespace
+
 RenderCommand& RenderQueue::commandFor(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
                                        std::size_t vertexCount) {
     if (!commands_.empty()) {
         RenderCommand& last = commands_.back();
-        if (last.kind == RenderCommand::Kind::Draw && last.texture == texture && last.blend == blend &&
+        const std::uint32_t page = pageOf(texture);
+        const bool sameTexture = last.texture == texture || (page != 0 && pageOf(last.texture) == page);
+        if (last.kind == RenderCommand::Kind::Draw && sameTexture && last.blend == blend &&
             last.shader == shader && last.vertexCount + vertexCount <= MAX_VERTICES_PER_COMMAND) {
             return last;
         }
@@ -129,7 +147,16 @@ RenderCommand& RenderQueue::commandFor(Texture2D* texture, const BlendFunc& blen
 }
 
 void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
-                          const RenderVertex (&corners)[4]) {
+                          const RenderVertex (&given)[4]) {
+    RenderVertex inPage[4];
+    const bool paged = pageOf(texture) != 0;
+    if (paged) {
+        for (int i = 0; i < 4; ++i) {
+            inPage[i] = given[i];
+            toPage(texture->getAtlasPlace(), inPage[i]);
+        }
+    }
+    const RenderVertex (&corners)[4] = paged ? inPage : given;
     if (cannotShow(corners, 4, blend)) {
         ++culled_;
         return;
@@ -181,13 +208,34 @@ void RenderQueue::addTriangles(Texture2D* texture, const BlendFunc& blend, Shade
     }
     RenderCommand& command = commandFor(texture, blend, shader, vertexCount);
     const std::uint32_t base = command.vertexCount;
+    const std::size_t first = vertices_.size();
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    if (pageOf(texture) != 0) {
+        for (std::size_t i = first; i < vertices_.size(); ++i) {
+            toPage(texture->getAtlasPlace(), vertices_[i]);
+        }
+    }
     for (std::size_t i = 0; i < indexCount; ++i) {
         indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
     }
     command.vertexCount += static_cast<std::uint32_t>(vertexCount);
     command.indexCount += static_cast<std::uint32_t>(indexCount);
     ++shapes_;
+}
+
+void RenderQueue::moveIntoPage(std::size_t commandIndex) {
+    if (commandIndex >= commands_.size()) {
+        return;
+    }
+    const RenderCommand& command = commands_[commandIndex];
+    if (command.kind != RenderCommand::Kind::Draw || pageOf(command.texture) == 0) {
+        return;
+    }
+    const AtlasPlace& place = command.texture->getAtlasPlace();
+    const std::size_t end = std::min<std::size_t>(vertices_.size(), command.firstVertex + command.vertexCount);
+    for (std::size_t i = command.firstVertex; i < end; ++i) {
+        toPage(place, vertices_[i]);
+    }
 }
 
 void RenderQueue::pushClip(const Rect& worldRect) {

@@ -12,6 +12,9 @@
 // (a game's background over the clip and the placeholder): "over" with an
 // opaque source replaces the frame's pixels, so what came before cannot show.
 //
+// A texture the renderer placed in a shared page batches with the page's
+// other pictures: its coordinates are turned into the page's here.
+//
 // Knows nothing of GL: building a frame needs no context.
 
 #include "engine/base/Color.h"
@@ -83,6 +86,10 @@ public:
     // `slack` points keeps shapes that touch a pixel the scissor rounds out to.
     // Until set, everything counts as visible.
     void setVisibleArea(const Rect& worldRect, float slack);
+
+    // A command queued before its texture was placed in a shared page: its
+    // coordinates turned into the page's now.
+    void moveIntoPage(std::size_t commandIndex);
 
     void pushClip(const Rect& worldRect);
     void popClip();

@@ -35,6 +35,20 @@ std::uint32_t nextGeneration() {
     return generation;
 }
 
+// Process-wide too: a texture's place in a page of an earlier renderer or
+// context never matches a page of a later one.
+std::uint32_t nextPageNumber() {
+    static std::uint32_t number = 0;
+    if (++number == 0) {
+        ++number;
+    }
+    return number;
+}
+
+// Linear filtering reads half a texel past a picture's edge; a copy of the
+// edge around it in the page makes that read what clamping to the edge gives.
+constexpr int kAtlasPadding = 1;
+
 constexpr const char* kVertexShader = R"(#version 100
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
@@ -152,11 +166,18 @@ Renderer::~Renderer() {
         if (!slot.used) {
             continue;
         }
-        if (slot.id != 0 && !contextLost_) {
+        if (slot.id != 0 && slot.atlasPage == 0 && !contextLost_) {
             glDeleteTextures(1, &slot.id);
         }
         TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
         slot.texture->setRenderHandle(TextureHandle{});
+        slot.texture->setAtlasPlace(AtlasPlace{});
+    }
+    for (AtlasPage& page : atlasPages_) {
+        if (!contextLost_) {
+            glDeleteTextures(1, &page.id);
+        }
+        TextureCache::addTextureMemory(-static_cast<long long>(page.bytes));
     }
     for (Texture2D* texture : underlayTextures_) {
         texture->release();
@@ -268,12 +289,111 @@ void Renderer::forgetTexture(const TextureHandle& handle) {
     if (!slot.used || slot.generation != handle.generation) {
         return;  // a handle from another renderer, or already forgotten
     }
-    if (slot.id != 0 && !contextLost_) {
+    if (slot.atlasPage != 0) {
+        leaveAtlas(slot);
+    } else if (slot.id != 0 && !contextLost_) {
         glDeleteTextures(1, &slot.id);
     }
     TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
     slot = Slot{};
     freeSlots_.push_back(handle.slot);
+}
+
+bool Renderer::placeInAtlas(Slot& slot, const TexturePixels& pixels) {
+    Texture2D& texture = *slot.texture;
+    const bool fits = pixels.width <= ATLAS_MAX_SIDE && pixels.height <= ATLAS_MAX_SIDE &&
+                      ATLAS_PAGE_SIDE <= maxTextureSize_ &&
+                      (pixels.format == TexturePixels::Format::RGBA8888 ||
+                       pixels.format == TexturePixels::Format::RGB888);
+    // Pixels drawn into at run time change under the page's other pictures.
+    if (!fits || texture.getKeptPixels() != nullptr || pixels.bytes.size() < pixels.byteSize()) {
+        return false;
+    }
+    const int width = pixels.width + 2 * kAtlasPadding;
+    const int height = pixels.height + 2 * kAtlasPadding;
+    const auto format = static_cast<std::uint8_t>(pixels.format);
+    AtlasPage* page = nullptr;
+    int x = 0;
+    int y = 0;
+    for (AtlasPage& candidate : atlasPages_) {
+        if (candidate.format == format && candidate.packer.insert(width, height, x, y)) {
+            page = &candidate;
+            break;
+        }
+    }
+    const GlFormat gl = glFormat(pixels.format);
+    if (page == nullptr) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        AtlasPage fresh;
+        fresh.format = format;
+        glGenTextures(1, &fresh.id);
+        glBindTexture(GL_TEXTURE_2D, fresh.id);
+        setTextureParameters();
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), ATLAS_PAGE_SIDE, ATLAS_PAGE_SIDE, 0, gl.format,
+                     gl.type, nullptr);
+        if (glGetError() != GL_NO_ERROR || !fresh.packer.insert(width, height, x, y)) {
+            glDeleteTextures(1, &fresh.id);
+            return false;
+        }
+        fresh.number = nextPageNumber();
+        fresh.bytes = static_cast<std::size_t>(ATLAS_PAGE_SIDE) * ATLAS_PAGE_SIDE *
+                      static_cast<std::size_t>(TexturePixels::bytesPerPixel(pixels.format));
+        TextureCache::addTextureMemory(static_cast<long long>(fresh.bytes));
+        atlasPages_.push_back(std::move(fresh));
+        page = &atlasPages_.back();
+    }
+    // The picture with its edge rows and columns repeated once around it.
+    const auto bpp = static_cast<std::size_t>(TexturePixels::bytesPerPixel(pixels.format));
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * bpp;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
+    for (int row = 0; row < height; ++row) {
+        const int from = std::clamp(row - kAtlasPadding, 0, pixels.height - 1);
+        const std::uint8_t* source = pixels.bytes.data() + static_cast<std::size_t>(from) * rowBytes;
+        std::uint8_t* target = padded.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bpp;
+        std::memcpy(target + kAtlasPadding * bpp, source, rowBytes);
+        for (int pad = 0; pad < kAtlasPadding; ++pad) {
+            std::memcpy(target + static_cast<std::size_t>(pad) * bpp, source, bpp);
+            std::memcpy(target + (static_cast<std::size_t>(width - 1 - pad)) * bpp, source + rowBytes - bpp, bpp);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, page->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, gl.format, gl.type, padded.data());
+    ++page->members;
+    const auto side = static_cast<float>(ATLAS_PAGE_SIDE);
+    AtlasPlace place;
+    place.page = page->number;
+    place.u0 = static_cast<float>(x + kAtlasPadding) / side;
+    place.v0 = static_cast<float>(y + kAtlasPadding) / side;
+    place.u1 = static_cast<float>(x + kAtlasPadding + pixels.width) / side;
+    place.v1 = static_cast<float>(y + kAtlasPadding + pixels.height) / side;
+    texture.setAtlasPlace(place);
+    slot.id = page->id;
+    slot.atlasPage = page->number;
+    slot.bytes = 0;  // the page counts them
+    return true;
+}
+
+void Renderer::leaveAtlas(Slot& slot) {
+    for (auto page = atlasPages_.begin(); page != atlasPages_.end(); ++page) {
+        if (page->number != slot.atlasPage) {
+            continue;
+        }
+        if (--page->members <= 0) {
+            if (!contextLost_) {
+                glDeleteTextures(1, &page->id);
+            }
+            TextureCache::addTextureMemory(-static_cast<long long>(page->bytes));
+            atlasPages_.erase(page);
+        }
+        break;
+    }
+    slot.atlasPage = 0;
+    slot.id = 0;
+    if (slot.texture != nullptr) {
+        slot.texture->setAtlasPlace(AtlasPlace{});
+    }
 }
 
 std::size_t Renderer::getTextureCount() const {
@@ -331,6 +451,18 @@ bool Renderer::upload(Slot& slot) {
     if (pixels == nullptr) {
         slot.failed = true;  // the texture said why
         return false;
+    }
+    if (slot.id == 0 && placeInAtlas(slot, *pixels)) {
+        slot.failed = false;
+        slot.alphaOnly = false;
+        slot.width = pixels->width;
+        slot.height = pixels->height;
+        slot.format = static_cast<std::uint8_t>(pixels->format);
+        slot.pixelsVersion = texture.getPixelsVersion();
+        texture.setOpaque(pixels->isOpaque());
+        ++stats_.textureUploads;
+        texture.releasePixels();
+        return true;
     }
     const GlFormat format = glFormat(pixels->format);
     // Drop errors left by others, so the check below is about this upload.
@@ -392,7 +524,15 @@ void Renderer::contextLost() {
         slot.bytes = 0;
         slot.width = 0;
         slot.height = 0;
+        slot.atlasPage = 0;
+        if (slot.texture != nullptr) {
+            slot.texture->setAtlasPlace(AtlasPlace{});
+        }
     }
+    for (const AtlasPage& page : atlasPages_) {
+        TextureCache::addTextureMemory(-static_cast<long long>(page.bytes));
+    }
+    atlasPages_.clear();
     for (ShaderProgram& program : programs_) {
         program.forget();
     }
@@ -571,6 +711,26 @@ void Renderer::submit() {
     stats_.vertices = static_cast<int>(vertices.size());
     if (vertices.empty()) {
         return;
+    }
+    // Textures first drawn now (loaded before the renderer, or since a lost
+    // context) are uploaded before the vertices go out, since one placed in
+    // a shared page needs the page's coordinates.
+    const std::vector<RenderCommand>& commands = queue_.getCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        Texture2D* texture = commands[i].texture;
+        if (commands[i].kind != RenderCommand::Kind::Draw || texture == nullptr ||
+            !texture->getAtlasPlace().isNull()) {
+            continue;
+        }
+        const TextureHandle handle = texture->getRenderHandle();
+        const bool known = handle.slot < slots_.size() && slots_[handle.slot].used &&
+                           slots_[handle.slot].generation == handle.generation &&
+                           slots_[handle.slot].texture == texture;
+        if (!known) {
+            bool alphaOnly = false;
+            resolve(texture, alphaOnly);
+            queue_.moveIntoPage(i);
+        }
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RenderVertex)), vertices.data(),

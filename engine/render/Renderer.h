@@ -17,6 +17,7 @@
 // another context's objects.
 
 #include "engine/base/Rect.h"
+#include "engine/render/AtlasPacker.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureHandle.h"
@@ -34,6 +35,7 @@ class GlyphAtlasSet;
 class Node;
 class Scene;
 class Texture2D;
+struct TexturePixels;
 
 struct Underlay {
     Image pixels;       // straight RGBA8888, top row first
@@ -112,7 +114,23 @@ private:
         int width = 0;
         int height = 0;
         std::uint8_t format = 0;
+        // The shared page that holds the texture (id is the page's), or 0.
+        std::uint32_t atlasPage = 0;
     };
+    // Small pictures share pages of one format, so that pictures drawn side
+    // by side from separate files batch into one draw call.
+    struct AtlasPage {
+        unsigned int id = 0;
+        std::uint32_t number = 0;
+        std::uint8_t format = 0;
+        AtlasPacker packer{ATLAS_PAGE_SIDE};
+        int members = 0;
+        std::size_t bytes = 0;
+    };
+    static constexpr int ATLAS_PAGE_SIDE = 512;
+    // Larger pictures keep a texture of their own: a page holds at least
+    // twelve of the largest.
+    static constexpr int ATLAS_MAX_SIDE = 128;
     struct Viewport {
         int width = 0;
         int height = 0;
@@ -136,6 +154,10 @@ private:
     // be drawn.
     unsigned int resolve(Texture2D* texture, bool& alphaOnly);
     bool upload(Slot& slot);
+    // Puts the pixels in a shared page; false when they do not belong there
+    // or no page could be had, and the texture gets its own.
+    bool placeInAtlas(Slot& slot, const TexturePixels& pixels);
+    void leaveAtlas(Slot& slot);
     void visit(Node* node);
     void addUnderlays();
     void submit();
@@ -147,6 +169,7 @@ private:
     std::vector<Texture2D*> underlayTextures_;  // held
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
+    std::vector<AtlasPage> atlasPages_;
     ShaderProgram programs_[2];
     unsigned int vertexBuffer_ = 0;
     unsigned int indexBuffer_ = 0;

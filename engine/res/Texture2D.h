@@ -83,6 +83,9 @@ public:
 
     [[nodiscard]] const TextureHandle& getRenderHandle() const { return renderHandle_; }
     void setRenderHandle(const TextureHandle& handle) { renderHandle_ = handle; }
+    // Set by the renderer while the texture's GL copy lives in a shared page.
+    [[nodiscard]] const AtlasPlace& getAtlasPlace() const { return atlasPlace_; }
+    void setAtlasPlace(const AtlasPlace& place) { atlasPlace_ = place; }
 
 protected:
     Texture2D();
@@ -109,6 +112,7 @@ private:
     std::uint32_t pixelsVersion_ = 0;
     bool opaque_ = false;
     TextureHandle renderHandle_;
+    AtlasPlace atlasPlace_;
 };
 
 }  // namespace engine
