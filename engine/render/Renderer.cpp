@@ -301,7 +301,7 @@ void Renderer::forgetTexture(const TextureHandle& handle) {
 
 bool Renderer::placeInAtlas(Slot& slot, const TexturePixels& pixels) {
     Texture2D& texture = *slot.texture;
-    const bool fits = pixels.width <= ATLAS_MAX_SIDE && pixels.height <= ATLAS_MAX_SIDE &&
+    const bool fits = sharedPages_ && pixels.width <= ATLAS_MAX_SIDE && pixels.height <= ATLAS_MAX_SIDE &&
                       ATLAS_PAGE_SIDE <= maxTextureSize_ &&
                       (pixels.format == TexturePixels::Format::RGBA8888 ||
                        pixels.format == TexturePixels::Format::RGB888);
@@ -716,10 +716,10 @@ void Renderer::submit() {
     // context) are uploaded before the vertices go out, since one placed in
     // a shared page needs the page's coordinates.
     const std::vector<RenderCommand>& commands = queue_.getCommands();
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        Texture2D* texture = commands[i].texture;
-        if (commands[i].kind != RenderCommand::Kind::Draw || texture == nullptr ||
-            !texture->getAtlasPlace().isNull()) {
+    std::vector<const Texture2D*> placedNow;
+    for (const RenderCommand& command : commands) {
+        Texture2D* texture = command.texture;
+        if (command.kind != RenderCommand::Kind::Draw || texture == nullptr || !texture->getAtlasPlace().isNull()) {
             continue;
         }
         const TextureHandle handle = texture->getRenderHandle();
@@ -729,6 +729,14 @@ void Renderer::submit() {
         if (!known) {
             bool alphaOnly = false;
             resolve(texture, alphaOnly);
+            if (!texture->getAtlasPlace().isNull()) {
+                placedNow.push_back(texture);
+            }
+        }
+    }
+    // Every command of such a texture was queued with its own coordinates.
+    for (std::size_t i = 0; !placedNow.empty() && i < commands.size(); ++i) {
+        if (std::find(placedNow.begin(), placedNow.end(), commands[i].texture) != placedNow.end()) {
             queue_.moveIntoPage(i);
         }
     }

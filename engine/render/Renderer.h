@@ -93,6 +93,10 @@ public:
     // it must show the same way here as there (drawn as nothing, one log line).
     [[nodiscard]] int getMaxTextureSize() const { return maxTextureSize_; }
     void limitTextureSize(int side);
+    // Small pictures share pages (on by default); off, each texture uploaded
+    // from then on gets a GL texture of its own, as when measuring what one
+    // costs.
+    void setSharedPages(bool on) { sharedPages_ = on; }
     [[nodiscard]] bool isContextLost() const { return contextLost_; }
     // Textures with a GL copy, glyph atlas pages included.
     [[nodiscard]] std::size_t getTextureCount() const;
@@ -178,6 +182,7 @@ private:
     int textureSizeLimit_ = 0;  // 0: the GL's own
     int maxViewport_[2] = {0, 0};
     bool contextLost_ = false;
+    bool sharedPages_ = true;
     // The EGL context current when the GL objects were made; null where the
     // host's context is not EGL's.
     void* glContext_ = nullptr;
