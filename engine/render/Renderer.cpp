@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace engine {
 
@@ -249,16 +250,57 @@ void Renderer::warmUp() {
                           reinterpret_cast<const void*>(offsetof(RenderVertex, u)));
     glVertexAttribPointer(ShaderProgram::ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(RenderVertex, color)));
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    for (ShaderProgram& program : programs_) {
+    // A software rasteriser builds its code for each kind of texture it
+    // reads too: each upload format, with a side of a power of two or not
+    // (its wrapping differs). One texel and three of each, drawn by the
+    // shader that reads that format; the alpha shader reads A8 only.
+    using Format = TexturePixels::Format;
+    constexpr Format kFormats[] = {Format::RGBA8888, Format::RGB888, Format::RGBA4444, Format::RGBA5551,
+                                   Format::RGB565,   Format::A8,     Format::L8,       Format::LA88};
+    constexpr int kSides[] = {1, 3};
+    GLuint texels[std::size(kFormats)][std::size(kSides)] = {};
+    glGenTextures(static_cast<GLsizei>(std::size(kFormats) * std::size(kSides)), &texels[0][0]);
+    const std::uint8_t white[3 * 3 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                           255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                           255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t f = 0; f < std::size(kFormats); ++f) {
+        const GlFormat gl = glFormat(kFormats[f]);
+        for (std::size_t k = 0; k < std::size(kSides); ++k) {
+            glBindTexture(GL_TEXTURE_2D, texels[f][k]);
+            setTextureParameters();
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), kSides[k], kSides[k], 0, gl.format, gl.type,
+                         white);
+        }
+    }
+    // Inside a clip and not: drawn whole, the clear triangle leaves every
+    // pixel as it was under both blends.
+    for (int clipped = 0; clipped < 2; ++clipped)
+    for (int kind = 0; kind < 2; ++kind) {
+        if (clipped == 1) {
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        const ShaderProgram& program = programs_[kind];
         glUseProgram(program.id());
         glUniform4f(program.projectionLocation(), 1.0f, 1.0f, 0.0f, 0.0f);
         glUniform1i(program.textureLocation(), 0);
         for (const BlendFunc& blend : kBlends) {
             glBlendFunc(blend.src, blend.dst);
-            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+            for (std::size_t f = 0; f < std::size(kFormats); ++f) {
+                if ((kFormats[f] == Format::A8) != (kind == static_cast<int>(ShaderKind::Alpha))) {
+                    continue;
+                }
+                for (const GLuint texture : texels[f]) {
+                    glBindTexture(GL_TEXTURE_2D, texture);
+                    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+                }
+            }
         }
     }
+    glFinish();
+    glDeleteTextures(static_cast<GLsizei>(std::size(kFormats) * std::size(kSides)), &texels[0][0]);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
