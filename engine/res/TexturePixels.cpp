@@ -67,6 +67,9 @@ void TexturePixels::premultiply() {
     switch (format) {
         case Format::RGBA8888:
             for (std::size_t i = 0; i < count; ++i, p += 4) {
+                if (p[3] == 255) {
+                    continue;  // most pixels of a picture, and all of a clip's: already what they would become
+                }
                 p[0] = scale8(p[0], p[3]);
                 p[1] = scale8(p[1], p[3]);
                 p[2] = scale8(p[2], p[3]);
