@@ -785,9 +785,27 @@ void Renderer::submit() {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RenderVertex)), vertices.data(),
                  GL_STREAM_DRAW);
+    // GLES 2 has no base vertex. When the whole frame's vertices fit 16-bit
+    // indices, the indices count from the frame's first vertex and the
+    // attribute pointers are set once; otherwise each command moves them to
+    // its own first vertex. Moving them costs the GL a revalidation per draw.
+    const bool oneBase = vertices.size() <= 65536;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                 indices.data(), GL_STREAM_DRAW);
+    if (oneBase) {
+        frameIndices_.assign(indices.begin(), indices.end());
+        for (const RenderCommand& command : commands) {
+            if (command.kind != RenderCommand::Kind::Draw) {
+                continue;
+            }
+            const std::size_t end = std::min<std::size_t>(frameIndices_.size(), command.firstIndex + command.indexCount);
+            for (std::size_t i = command.firstIndex; i < end; ++i) {
+                frameIndices_[i] = static_cast<std::uint16_t>(frameIndices_[i] + command.firstVertex);
+            }
+        }
+    }
+    const std::vector<std::uint16_t>& submitted = oneBase ? frameIndices_ : indices;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(submitted.size() * sizeof(std::uint16_t)),
+                 submitted.data(), GL_STREAM_DRAW);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_POSITION);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_TEX_COORD);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_COLOR);
@@ -811,6 +829,7 @@ void Renderer::submit() {
     unsigned int boundProgram = programs_[static_cast<int>(ShaderKind::Alpha)].id();
     unsigned int boundTexture = ~0u;
     BlendFunc boundBlend{0, 0};
+    bool pointersSet = false;
     const auto stride = static_cast<GLsizei>(sizeof(RenderVertex));
     for (const RenderCommand& command : queue_.getCommands()) {
         if (command.kind == RenderCommand::Kind::PushClip) {
@@ -866,15 +885,16 @@ void Renderer::submit() {
             glBlendFunc(command.blend.src, command.blend.dst);
             boundBlend = command.blend;
         }
-        // GLES 2 has no base vertex: the attribute pointers start at the
-        // command's first vertex instead.
-        const std::size_t base = static_cast<std::size_t>(command.firstVertex) * sizeof(RenderVertex);
-        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base));
-        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(RenderVertex, u)));
-        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(RenderVertex, color)));
+        const std::size_t base = static_cast<std::size_t>(oneBase ? 0 : command.firstVertex) * sizeof(RenderVertex);
+        if (!oneBase || !pointersSet) {
+            glVertexAttribPointer(ShaderProgram::ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base));
+            glVertexAttribPointer(ShaderProgram::ATTRIBUTE_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(RenderVertex, u)));
+            glVertexAttribPointer(ShaderProgram::ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(RenderVertex, color)));
+            pointersSet = true;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(std::uint16_t)));
         ++stats_.drawCalls;

@@ -174,6 +174,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<AtlasPage> atlasPages_;
+    // The frame's indices counted from its first vertex, when they fit.
+    std::vector<std::uint16_t> frameIndices_;
     ShaderProgram programs_[2];
     unsigned int vertexBuffer_ = 0;
     unsigned int indexBuffer_ = 0;
