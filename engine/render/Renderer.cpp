@@ -241,8 +241,6 @@ void Renderer::warmUp() {
     glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
-    vertexBufferBytes_ = sizeof triangle;
-    indexBufferBytes_ = sizeof indices;
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_POSITION);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_TEX_COORD);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_COLOR);
@@ -738,16 +736,6 @@ void Renderer::render(Scene* scene) {
     submit();
 }
 
-void Renderer::fillBuffer(unsigned int target, const void* data, std::size_t bytes, std::size_t& capacity) {
-    // The storage is kept and only written into while it is large enough:
-    // new storage every frame makes the GL set up its vertex arrays again.
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
-}
-
 void Renderer::submit() {
     const Viewport& v = viewport_;
     glViewport(0, 0, v.width, v.height);
@@ -795,7 +783,8 @@ void Renderer::submit() {
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    fillBuffer(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(RenderVertex), vertexBufferBytes_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RenderVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
     // GLES 2 has no base vertex. When the whole frame's vertices fit 16-bit
     // indices, the indices count from the frame's first vertex and the
     // attribute pointers are set once; otherwise each command moves them to
@@ -815,7 +804,8 @@ void Renderer::submit() {
         }
     }
     const std::vector<std::uint16_t>& submitted = oneBase ? frameIndices_ : indices;
-    fillBuffer(GL_ELEMENT_ARRAY_BUFFER, submitted.data(), submitted.size() * sizeof(std::uint16_t), indexBufferBytes_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(submitted.size() * sizeof(std::uint16_t)),
+                 submitted.data(), GL_STREAM_DRAW);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_POSITION);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_TEX_COORD);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_COLOR);

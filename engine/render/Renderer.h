@@ -165,7 +165,6 @@ private:
     void visit(Node* node);
     void addUnderlays();
     void submit();
-    void fillBuffer(unsigned int target, const void* data, std::size_t bytes, std::size_t& capacity);
     [[nodiscard]] Viewport computeViewport();
 
     RenderQueue queue_;
@@ -180,8 +179,6 @@ private:
     ShaderProgram programs_[2];
     unsigned int vertexBuffer_ = 0;
     unsigned int indexBuffer_ = 0;
-    std::size_t vertexBufferBytes_ = 0;
-    std::size_t indexBufferBytes_ = 0;
     unsigned int whiteTexture_ = 0;
     int maxTextureSize_ = 0;
     int textureSizeLimit_ = 0;  // 0: the GL's own
