@@ -1,6 +1,7 @@
 #include "engine/render/RenderQueue.h"
 
 #include "engine/base/Log.h"
+#include "engine/res/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@ void RenderQueue::clear() {
     commands_.clear();
     clipDepth_ = 0;
     quads_ = 0;
+    shapes_ = 0;
     culled_ = 0;
     clipBounds_.clear();
 }
@@ -36,7 +38,39 @@ void RenderQueue::setVisibleArea(const Rect& worldRect, float slack) {
     slack_ = std::isfinite(slack) && slack > 0.0f ? slack : 0.0f;
     visible_ = Bounds{worldRect.getMinX() - slack_, worldRect.getMinY() - slack_, worldRect.getMaxX() + slack_,
                       worldRect.getMaxY() + slack_};
+    frame_ = Bounds{worldRect.getMinX(), worldRect.getMinY(), worldRect.getMaxX(), worldRect.getMaxY()};
     hasVisibleArea_ = true;
+}
+
+bool RenderQueue::hidesAllBeneath(const Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
+                                  const RenderVertex (&corners)[4]) const {
+    // Untextured quads sample the white texel, which is opaque.
+    if (!hasVisibleArea_ || clipDepth_ != 0 || !(blend == BLEND_PREMULTIPLIED) || shader != ShaderKind::Color ||
+        (texture != nullptr && !texture->isOpaque())) {
+        return false;
+    }
+    for (const RenderVertex& v : corners) {
+        if (v.color.a != 255) {
+            return false;
+        }
+    }
+    // Corners are bottom-left, bottom-right, top-left, top-right before any
+    // turn: an upright or quarter-turned rectangle keeps two pairs of edges
+    // on the axes.
+    const RenderVertex* c = corners;
+    const bool upright = c[0].x == c[2].x && c[1].x == c[3].x && c[0].y == c[1].y && c[2].y == c[3].y;
+    const bool turned = c[0].y == c[2].y && c[1].y == c[3].y && c[0].x == c[1].x && c[2].x == c[3].x;
+    if (!upright && !turned) {
+        return false;
+    }
+    const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    const float maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    // A quarter of a pixel short of an edge still covers every pixel centre.
+    const float give = slack_ * 0.25f;
+    return minX <= frame_.minX + give && minY <= frame_.minY + give && maxX >= frame_.maxX - give &&
+           maxY >= frame_.maxY - give;
 }
 
 bool RenderQueue::cannotShow(const RenderVertex* vertices, std::size_t count, const BlendFunc& blend) const {
@@ -74,11 +108,29 @@ bool RenderQueue::cannotShow(const RenderVertex* vertices, std::size_t count, co
     return false;
 }
 
+namespace {
+
+std::uint32_t pageOf(const Texture2D* texture) {
+    return texture != nullptr ? texture->getAtlasPlace().page : 0;
+}
+
+// Texture coordinates of a texture placed in a shared page, in that page.
+// The place covers the texture alone, so coordinates beyond its edges stop
+// at them, as clamping to the edge would.
+void toPage(const AtlasPlace& place, RenderVertex& v) {
+    v.u = place.u0 + std::clamp(v.u, 0.0f, 1.0f) * (place.u1 - place.u0);
+    v.v = place.v0 + std::clamp(v.v, 0.0f, 1.0f) * (place.v1 - place.v0);
+}
+
+}  // namespace
+
 RenderCommand& RenderQueue::commandFor(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
                                        std::size_t vertexCount) {
     if (!commands_.empty()) {
         RenderCommand& last = commands_.back();
-        if (last.kind == RenderCommand::Kind::Draw && last.texture == texture && last.blend == blend &&
+        const std::uint32_t page = pageOf(texture);
+        const bool sameTexture = last.texture == texture || (page != 0 && pageOf(last.texture) == page);
+        if (last.kind == RenderCommand::Kind::Draw && sameTexture && last.blend == blend &&
             last.shader == shader && last.vertexCount + vertexCount <= MAX_VERTICES_PER_COMMAND) {
             return last;
         }
@@ -95,10 +147,28 @@ RenderCommand& RenderQueue::commandFor(Texture2D* texture, const BlendFunc& blen
 }
 
 void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
-                          const RenderVertex (&corners)[4]) {
+                          const RenderVertex (&given)[4]) {
+    RenderVertex inPage[4];
+    const bool paged = pageOf(texture) != 0;
+    if (paged) {
+        for (int i = 0; i < 4; ++i) {
+            inPage[i] = given[i];
+            toPage(texture->getAtlasPlace(), inPage[i]);
+        }
+    }
+    const RenderVertex (&corners)[4] = paged ? inPage : given;
     if (cannotShow(corners, 4, blend)) {
         ++culled_;
         return;
+    }
+    if (!commands_.empty() && hidesAllBeneath(texture, blend, shader, corners)) {
+        // No clip is open, so every earlier command is complete and can go.
+        culled_ += shapes_;
+        quads_ = 0;
+        shapes_ = 0;
+        vertices_.clear();
+        indices_.clear();
+        commands_.clear();
     }
     RenderCommand& command = commandFor(texture, blend, shader, 4);
     const auto base = static_cast<std::uint16_t>(command.vertexCount);
@@ -110,6 +180,7 @@ void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind
     command.vertexCount += 4;
     command.indexCount += 6;
     ++quads_;
+    ++shapes_;
 }
 
 void RenderQueue::addTriangles(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
@@ -137,12 +208,34 @@ void RenderQueue::addTriangles(Texture2D* texture, const BlendFunc& blend, Shade
     }
     RenderCommand& command = commandFor(texture, blend, shader, vertexCount);
     const std::uint32_t base = command.vertexCount;
+    const std::size_t first = vertices_.size();
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    if (pageOf(texture) != 0) {
+        for (std::size_t i = first; i < vertices_.size(); ++i) {
+            toPage(texture->getAtlasPlace(), vertices_[i]);
+        }
+    }
     for (std::size_t i = 0; i < indexCount; ++i) {
         indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
     }
     command.vertexCount += static_cast<std::uint32_t>(vertexCount);
     command.indexCount += static_cast<std::uint32_t>(indexCount);
+    ++shapes_;
+}
+
+void RenderQueue::moveIntoPage(std::size_t commandIndex) {
+    if (commandIndex >= commands_.size()) {
+        return;
+    }
+    const RenderCommand& command = commands_[commandIndex];
+    if (command.kind != RenderCommand::Kind::Draw || pageOf(command.texture) == 0) {
+        return;
+    }
+    const AtlasPlace& place = command.texture->getAtlasPlace();
+    const std::size_t end = std::min<std::size_t>(vertices_.size(), command.firstVertex + command.vertexCount);
+    for (std::size_t i = command.firstVertex; i < end; ++i) {
+        toPage(place, vertices_[i]);
+    }
 }
 
 void RenderQueue::pushClip(const Rect& worldRect) {

@@ -8,6 +8,12 @@
 // Shapes that cannot show cost no draw call: one wholly outside the visible
 // area or the innermost clip, or one whose vertices are all clear under a
 // blend that leaves the frame as it is for a clear source, is dropped here.
+// So is everything beneath an opaque quad that covers the whole visible area
+// (a game's background over the clip and the placeholder): "over" with an
+// opaque source replaces the frame's pixels, so what came before cannot show.
+//
+// A texture the renderer placed in a shared page batches with the page's
+// other pictures: its coordinates are turned into the page's here.
 //
 // Knows nothing of GL: building a frame needs no context.
 
@@ -81,6 +87,10 @@ public:
     // Until set, everything counts as visible.
     void setVisibleArea(const Rect& worldRect, float slack);
 
+    // A command queued before its texture was placed in a shared page: its
+    // coordinates turned into the page's now.
+    void moveIntoPage(std::size_t commandIndex);
+
     void pushClip(const Rect& worldRect);
     void popClip();
     [[nodiscard]] int getClipDepth() const { return clipDepth_; }
@@ -100,6 +110,9 @@ private:
     RenderCommand& commandFor(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
                               std::size_t vertexCount);
     [[nodiscard]] bool cannotShow(const RenderVertex* vertices, std::size_t count, const BlendFunc& blend) const;
+    // An opaque, unclipped, axis-aligned quad over every pixel of the frame.
+    [[nodiscard]] bool hidesAllBeneath(const Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
+                                       const RenderVertex (&corners)[4]) const;
 
     struct Bounds {
         float minX, minY, maxX, maxY;
@@ -110,10 +123,14 @@ private:
     std::vector<RenderCommand> commands_;
     int clipDepth_ = 0;
     int quads_ = 0;
+    // Quads and triangle shapes queued: what a covering quad leaves out.
+    int shapes_ = 0;
     int culled_ = 0;
     bool hasVisibleArea_ = false;
     float slack_ = 0.0f;
     Bounds visible_{0.0f, 0.0f, 0.0f, 0.0f};
+    // The visible area itself, without the slack.
+    Bounds frame_{0.0f, 0.0f, 0.0f, 0.0f};
     // The visible area cut by each open clip in turn; back() bounds what shows.
     std::vector<Bounds> clipBounds_;
     GlyphAtlasSet* glyphAtlases_ = nullptr;

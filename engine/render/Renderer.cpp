@@ -9,11 +9,13 @@
 #include "engine/res/TextureCache.h"
 #include "engine/res/TexturePixels.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace engine {
 
@@ -33,6 +35,20 @@ std::uint32_t nextGeneration() {
     }
     return generation;
 }
+
+// Process-wide too: a texture's place in a page of an earlier renderer or
+// context never matches a page of a later one.
+std::uint32_t nextPageNumber() {
+    static std::uint32_t number = 0;
+    if (++number == 0) {
+        ++number;
+    }
+    return number;
+}
+
+// Linear filtering reads half a texel past a picture's edge; a copy of the
+// edge around it in the page makes that read what clamping to the edge gives.
+constexpr int kAtlasPadding = 1;
 
 constexpr const char* kVertexShader = R"(#version 100
 attribute vec2 a_position;
@@ -130,6 +146,7 @@ std::unique_ptr<Renderer> Renderer::create() {
     renderer->warmUp();
     currentRenderer() = renderer.get();
     TextureCache::setGoneListener(&Renderer::onTextureGone, renderer.get());
+    TextureCache::setLoadedListener(&Renderer::onTextureLoaded, renderer.get());
     return renderer;
 }
 
@@ -144,16 +161,24 @@ Renderer::~Renderer() {
     if (currentRenderer() == this) {
         currentRenderer() = nullptr;
         TextureCache::setGoneListener(nullptr, nullptr);
+        TextureCache::setLoadedListener(nullptr, nullptr);
     }
     for (Slot& slot : slots_) {
         if (!slot.used) {
             continue;
         }
-        if (slot.id != 0 && !contextLost_) {
+        if (slot.id != 0 && slot.atlasPage == 0 && !contextLost_) {
             glDeleteTextures(1, &slot.id);
         }
         TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
         slot.texture->setRenderHandle(TextureHandle{});
+        slot.texture->setAtlasPlace(AtlasPlace{});
+    }
+    for (AtlasPage& page : atlasPages_) {
+        if (!contextLost_) {
+            glDeleteTextures(1, &page.id);
+        }
+        TextureCache::addTextureMemory(-static_cast<long long>(page.bytes));
     }
     for (Texture2D* texture : underlayTextures_) {
         texture->release();
@@ -176,6 +201,7 @@ void Renderer::limitTextureSize(int side) {
 }
 
 bool Renderer::createGlObjects(std::string& error) {
+    glContext_ = eglGetCurrentContext();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (textureSizeLimit_ > 0) {
         maxTextureSize_ = std::min(maxTextureSize_, textureSizeLimit_);
@@ -224,16 +250,57 @@ void Renderer::warmUp() {
                           reinterpret_cast<const void*>(offsetof(RenderVertex, u)));
     glVertexAttribPointer(ShaderProgram::ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(RenderVertex, color)));
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    for (ShaderProgram& program : programs_) {
+    // A software rasteriser builds its code for each kind of texture it
+    // reads too: each upload format, with a side of a power of two or not
+    // (its wrapping differs). One texel and three of each, drawn by the
+    // shader that reads that format; the alpha shader reads A8 only.
+    using Format = TexturePixels::Format;
+    constexpr Format kFormats[] = {Format::RGBA8888, Format::RGB888, Format::RGBA4444, Format::RGBA5551,
+                                   Format::RGB565,   Format::A8,     Format::L8,       Format::LA88};
+    constexpr int kSides[] = {1, 3};
+    GLuint texels[std::size(kFormats)][std::size(kSides)] = {};
+    glGenTextures(static_cast<GLsizei>(std::size(kFormats) * std::size(kSides)), &texels[0][0]);
+    const std::uint8_t white[3 * 3 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                           255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                           255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t f = 0; f < std::size(kFormats); ++f) {
+        const GlFormat gl = glFormat(kFormats[f]);
+        for (std::size_t k = 0; k < std::size(kSides); ++k) {
+            glBindTexture(GL_TEXTURE_2D, texels[f][k]);
+            setTextureParameters();
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), kSides[k], kSides[k], 0, gl.format, gl.type,
+                         white);
+        }
+    }
+    // Inside a clip and not: drawn whole, the clear triangle leaves every
+    // pixel as it was under both blends.
+    for (int clipped = 0; clipped < 2; ++clipped)
+    for (int kind = 0; kind < 2; ++kind) {
+        if (clipped == 1) {
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        const ShaderProgram& program = programs_[kind];
         glUseProgram(program.id());
         glUniform4f(program.projectionLocation(), 1.0f, 1.0f, 0.0f, 0.0f);
         glUniform1i(program.textureLocation(), 0);
         for (const BlendFunc& blend : kBlends) {
             glBlendFunc(blend.src, blend.dst);
-            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+            for (std::size_t f = 0; f < std::size(kFormats); ++f) {
+                if ((kFormats[f] == Format::A8) != (kind == static_cast<int>(ShaderKind::Alpha))) {
+                    continue;
+                }
+                for (const GLuint texture : texels[f]) {
+                    glBindTexture(GL_TEXTURE_2D, texture);
+                    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+                }
+            }
         }
     }
+    glFinish();
+    glDeleteTextures(static_cast<GLsizei>(std::size(kFormats) * std::size(kSides)), &texels[0][0]);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -245,6 +312,17 @@ void Renderer::onTextureGone(void* user, const TextureHandle& handle) {
     static_cast<Renderer*>(user)->forgetTexture(handle);
 }
 
+void Renderer::onTextureLoaded(void* user, Texture2D* texture) {
+    auto* renderer = static_cast<Renderer*>(user);
+    if (renderer->contextLost_ || !renderer->inOwnContext()) {
+        return;  // uploaded when first drawn, or when the context is back
+    }
+    bool alphaOnly = false;
+    renderer->resolve(texture, alphaOnly);
+}
+
+bool Renderer::inOwnContext() const { return eglGetCurrentContext() == glContext_; }
+
 void Renderer::forgetTexture(const TextureHandle& handle) {
     if (handle.slot >= slots_.size()) {
         return;
@@ -253,12 +331,111 @@ void Renderer::forgetTexture(const TextureHandle& handle) {
     if (!slot.used || slot.generation != handle.generation) {
         return;  // a handle from another renderer, or already forgotten
     }
-    if (slot.id != 0 && !contextLost_) {
+    if (slot.atlasPage != 0) {
+        leaveAtlas(slot);
+    } else if (slot.id != 0 && !contextLost_) {
         glDeleteTextures(1, &slot.id);
     }
     TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
     slot = Slot{};
     freeSlots_.push_back(handle.slot);
+}
+
+bool Renderer::placeInAtlas(Slot& slot, const TexturePixels& pixels) {
+    Texture2D& texture = *slot.texture;
+    const bool fits = sharedPages_ && pixels.width <= ATLAS_MAX_SIDE && pixels.height <= ATLAS_MAX_SIDE &&
+                      ATLAS_PAGE_SIDE <= maxTextureSize_ &&
+                      (pixels.format == TexturePixels::Format::RGBA8888 ||
+                       pixels.format == TexturePixels::Format::RGB888);
+    // Pixels drawn into at run time change under the page's other pictures.
+    if (!fits || texture.getKeptPixels() != nullptr || pixels.bytes.size() < pixels.byteSize()) {
+        return false;
+    }
+    const int width = pixels.width + 2 * kAtlasPadding;
+    const int height = pixels.height + 2 * kAtlasPadding;
+    const auto format = static_cast<std::uint8_t>(pixels.format);
+    AtlasPage* page = nullptr;
+    int x = 0;
+    int y = 0;
+    for (AtlasPage& candidate : atlasPages_) {
+        if (candidate.format == format && candidate.packer.insert(width, height, x, y)) {
+            page = &candidate;
+            break;
+        }
+    }
+    const GlFormat gl = glFormat(pixels.format);
+    if (page == nullptr) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        AtlasPage fresh;
+        fresh.format = format;
+        glGenTextures(1, &fresh.id);
+        glBindTexture(GL_TEXTURE_2D, fresh.id);
+        setTextureParameters();
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), ATLAS_PAGE_SIDE, ATLAS_PAGE_SIDE, 0, gl.format,
+                     gl.type, nullptr);
+        if (glGetError() != GL_NO_ERROR || !fresh.packer.insert(width, height, x, y)) {
+            glDeleteTextures(1, &fresh.id);
+            return false;
+        }
+        fresh.number = nextPageNumber();
+        fresh.bytes = static_cast<std::size_t>(ATLAS_PAGE_SIDE) * ATLAS_PAGE_SIDE *
+                      static_cast<std::size_t>(TexturePixels::bytesPerPixel(pixels.format));
+        TextureCache::addTextureMemory(static_cast<long long>(fresh.bytes));
+        atlasPages_.push_back(std::move(fresh));
+        page = &atlasPages_.back();
+    }
+    // The picture with its edge rows and columns repeated once around it.
+    const auto bpp = static_cast<std::size_t>(TexturePixels::bytesPerPixel(pixels.format));
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * bpp;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
+    for (int row = 0; row < height; ++row) {
+        const int from = std::clamp(row - kAtlasPadding, 0, pixels.height - 1);
+        const std::uint8_t* source = pixels.bytes.data() + static_cast<std::size_t>(from) * rowBytes;
+        std::uint8_t* target = padded.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bpp;
+        std::memcpy(target + kAtlasPadding * bpp, source, rowBytes);
+        for (int pad = 0; pad < kAtlasPadding; ++pad) {
+            std::memcpy(target + static_cast<std::size_t>(pad) * bpp, source, bpp);
+            std::memcpy(target + (static_cast<std::size_t>(width - 1 - pad)) * bpp, source + rowBytes - bpp, bpp);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, page->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, gl.format, gl.type, padded.data());
+    ++page->members;
+    const auto side = static_cast<float>(ATLAS_PAGE_SIDE);
+    AtlasPlace place;
+    place.page = page->number;
+    place.u0 = static_cast<float>(x + kAtlasPadding) / side;
+    place.v0 = static_cast<float>(y + kAtlasPadding) / side;
+    place.u1 = static_cast<float>(x + kAtlasPadding + pixels.width) / side;
+    place.v1 = static_cast<float>(y + kAtlasPadding + pixels.height) / side;
+    texture.setAtlasPlace(place);
+    slot.id = page->id;
+    slot.atlasPage = page->number;
+    slot.bytes = 0;  // the page counts them
+    return true;
+}
+
+void Renderer::leaveAtlas(Slot& slot) {
+    for (auto page = atlasPages_.begin(); page != atlasPages_.end(); ++page) {
+        if (page->number != slot.atlasPage) {
+            continue;
+        }
+        if (--page->members <= 0) {
+            if (!contextLost_) {
+                glDeleteTextures(1, &page->id);
+            }
+            TextureCache::addTextureMemory(-static_cast<long long>(page->bytes));
+            atlasPages_.erase(page);
+        }
+        break;
+    }
+    slot.atlasPage = 0;
+    slot.id = 0;
+    if (slot.texture != nullptr) {
+        slot.texture->setAtlasPlace(AtlasPlace{});
+    }
 }
 
 std::size_t Renderer::getTextureCount() const {
@@ -317,19 +494,39 @@ bool Renderer::upload(Slot& slot) {
         slot.failed = true;  // the texture said why
         return false;
     }
+    if (slot.id == 0 && placeInAtlas(slot, *pixels)) {
+        slot.failed = false;
+        slot.alphaOnly = false;
+        slot.width = pixels->width;
+        slot.height = pixels->height;
+        slot.format = static_cast<std::uint8_t>(pixels->format);
+        slot.pixelsVersion = texture.getPixelsVersion();
+        texture.setOpaque(pixels->isOpaque());
+        ++stats_.textureUploads;
+        texture.releasePixels();
+        return true;
+    }
     const GlFormat format = glFormat(pixels->format);
     // Drop errors left by others, so the check below is about this upload.
     while (glGetError() != GL_NO_ERROR) {
     }
     GLuint id = slot.id;
+    const bool sameShape = id != 0 && slot.width == pixels->width && slot.height == pixels->height &&
+                           slot.format == static_cast<std::uint8_t>(pixels->format);
     if (id == 0) {
         glGenTextures(1, &id);
     }
     glBindTexture(GL_TEXTURE_2D, id);
-    setTextureParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.format), pixels->width, pixels->height, 0, format.format,
-                 format.type, pixels->bytes.data());
+    if (sameShape) {
+        // New contents only: the GL keeps the storage it has.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels->width, pixels->height, format.format, format.type,
+                        pixels->bytes.data());
+    } else {
+        setTextureParameters();
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.format), pixels->width, pixels->height, 0,
+                     format.format, format.type, pixels->bytes.data());
+    }
     if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
         log("Renderer: the GL refuses '%s' (%dx%d %s, error 0x%x); it draws as nothing", texture.getName().c_str(),
             pixels->width, pixels->height, TexturePixels::formatName(pixels->format), glError);
@@ -345,7 +542,15 @@ bool Renderer::upload(Slot& slot) {
     slot.failed = false;
     slot.bytes = pixels->byteSize();
     slot.alphaOnly = pixels->format == TexturePixels::Format::A8;
+    slot.width = pixels->width;
+    slot.height = pixels->height;
+    slot.format = static_cast<std::uint8_t>(pixels->format);
     slot.pixelsVersion = texture.getPixelsVersion();
+    // Pixels drawn into at run time (glyph pages, clip pictures) change, so
+    // only pictures that stay as loaded are looked at once.
+    if (texture.getKeptPixels() == nullptr) {
+        texture.setOpaque(pixels->isOpaque());
+    }
     ++stats_.textureUploads;
     texture.releasePixels();
     return true;
@@ -359,7 +564,17 @@ void Renderer::contextLost() {
         slot.id = 0;
         TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
         slot.bytes = 0;
+        slot.width = 0;
+        slot.height = 0;
+        slot.atlasPage = 0;
+        if (slot.texture != nullptr) {
+            slot.texture->setAtlasPlace(AtlasPlace{});
+        }
     }
+    for (const AtlasPage& page : atlasPages_) {
+        TextureCache::addTextureMemory(-static_cast<long long>(page.bytes));
+    }
+    atlasPages_.clear();
     for (ShaderProgram& program : programs_) {
         program.forget();
     }
@@ -386,20 +601,40 @@ void Renderer::contextRestored() {
 // --- a frame ----------------------------------------------------------------------
 
 void Renderer::setUnderlays(std::vector<Underlay> underlays) {
-    for (Texture2D* texture : underlayTextures_) {
-        texture->release();
-    }
+    std::vector<Texture2D*> previous = std::move(underlayTextures_);
     underlayTextures_.clear();
     underlays_.clear();
     for (Underlay& underlay : underlays) {
-        Texture2D* texture = Texture2D::createWithImage(std::move(underlay.pixels), "underlay");
-        if (texture == nullptr) {
+        if (underlay.pixels.isEmpty()) {
             continue;  // an empty picture shows nothing
         }
-        texture->retain();
-        underlayTextures_.push_back(texture);
+        const std::size_t place = underlayTextures_.size();
+        Texture2D* reused = place < previous.size() ? previous[place] : nullptr;
+        TexturePixels* kept = reused != nullptr ? reused->getKeptPixels() : nullptr;
+        if (kept != nullptr && kept->width == underlay.pixels.getWidth() &&
+            kept->height == underlay.pixels.getHeight()) {
+            // A clip's next frame: new contents for the same GL texture,
+            // uploaded when (and if) it is drawn.
+            *kept = TexturePixels::fromImage(std::move(underlay.pixels));
+            reused->markPixelsChanged();
+            previous[place] = nullptr;
+            underlayTextures_.push_back(reused);
+        } else {
+            Texture2D* texture =
+                Texture2D::createWithPixels(TexturePixels::fromImage(std::move(underlay.pixels)), "underlay");
+            if (texture == nullptr) {
+                continue;
+            }
+            texture->retain();
+            underlayTextures_.push_back(texture);
+        }
         underlay.pixels = Image();
         underlays_.push_back(std::move(underlay));
+    }
+    for (Texture2D* texture : previous) {
+        if (texture != nullptr) {
+            texture->release();
+        }
     }
 }
 
@@ -519,12 +754,58 @@ void Renderer::submit() {
     if (vertices.empty()) {
         return;
     }
+    // Textures first drawn now (loaded before the renderer, or since a lost
+    // context) are uploaded before the vertices go out, since one placed in
+    // a shared page needs the page's coordinates.
+    const std::vector<RenderCommand>& commands = queue_.getCommands();
+    std::vector<const Texture2D*> placedNow;
+    for (const RenderCommand& command : commands) {
+        Texture2D* texture = command.texture;
+        if (command.kind != RenderCommand::Kind::Draw || texture == nullptr || !texture->getAtlasPlace().isNull()) {
+            continue;
+        }
+        const TextureHandle handle = texture->getRenderHandle();
+        const bool known = handle.slot < slots_.size() && slots_[handle.slot].used &&
+                           slots_[handle.slot].generation == handle.generation &&
+                           slots_[handle.slot].texture == texture;
+        if (!known) {
+            bool alphaOnly = false;
+            resolve(texture, alphaOnly);
+            if (!texture->getAtlasPlace().isNull()) {
+                placedNow.push_back(texture);
+            }
+        }
+    }
+    // Every command of such a texture was queued with its own coordinates.
+    for (std::size_t i = 0; !placedNow.empty() && i < commands.size(); ++i) {
+        if (std::find(placedNow.begin(), placedNow.end(), commands[i].texture) != placedNow.end()) {
+            queue_.moveIntoPage(i);
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RenderVertex)), vertices.data(),
                  GL_STREAM_DRAW);
+    // GLES 2 has no base vertex. When the whole frame's vertices fit 16-bit
+    // indices, the indices count from the frame's first vertex and the
+    // attribute pointers are set once; otherwise each command moves them to
+    // its own first vertex. Moving them costs the GL a revalidation per draw.
+    const bool oneBase = vertices.size() <= 65536;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                 indices.data(), GL_STREAM_DRAW);
+    if (oneBase) {
+        frameIndices_.assign(indices.begin(), indices.end());
+        for (const RenderCommand& command : commands) {
+            if (command.kind != RenderCommand::Kind::Draw) {
+                continue;
+            }
+            const std::size_t end = std::min<std::size_t>(frameIndices_.size(), command.firstIndex + command.indexCount);
+            for (std::size_t i = command.firstIndex; i < end; ++i) {
+                frameIndices_[i] = static_cast<std::uint16_t>(frameIndices_[i] + command.firstVertex);
+            }
+        }
+    }
+    const std::vector<std::uint16_t>& submitted = oneBase ? frameIndices_ : indices;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(submitted.size() * sizeof(std::uint16_t)),
+                 submitted.data(), GL_STREAM_DRAW);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_POSITION);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_TEX_COORD);
     glEnableVertexAttribArray(ShaderProgram::ATTRIBUTE_COLOR);
@@ -548,6 +829,7 @@ void Renderer::submit() {
     unsigned int boundProgram = programs_[static_cast<int>(ShaderKind::Alpha)].id();
     unsigned int boundTexture = ~0u;
     BlendFunc boundBlend{0, 0};
+    bool pointersSet = false;
     const auto stride = static_cast<GLsizei>(sizeof(RenderVertex));
     for (const RenderCommand& command : queue_.getCommands()) {
         if (command.kind == RenderCommand::Kind::PushClip) {
@@ -603,15 +885,16 @@ void Renderer::submit() {
             glBlendFunc(command.blend.src, command.blend.dst);
             boundBlend = command.blend;
         }
-        // GLES 2 has no base vertex: the attribute pointers start at the
-        // command's first vertex instead.
-        const std::size_t base = static_cast<std::size_t>(command.firstVertex) * sizeof(RenderVertex);
-        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base));
-        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(RenderVertex, u)));
-        glVertexAttribPointer(ShaderProgram::ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(RenderVertex, color)));
+        const std::size_t base = static_cast<std::size_t>(oneBase ? 0 : command.firstVertex) * sizeof(RenderVertex);
+        if (!oneBase || !pointersSet) {
+            glVertexAttribPointer(ShaderProgram::ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base));
+            glVertexAttribPointer(ShaderProgram::ATTRIBUTE_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(RenderVertex, u)));
+            glVertexAttribPointer(ShaderProgram::ATTRIBUTE_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(RenderVertex, color)));
+            pointersSet = true;
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(std::uint16_t)));
         ++stats_.drawCalls;

@@ -17,6 +17,7 @@
 // another context's objects.
 
 #include "engine/base/Rect.h"
+#include "engine/render/AtlasPacker.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureHandle.h"
@@ -34,6 +35,7 @@ class GlyphAtlasSet;
 class Node;
 class Scene;
 class Texture2D;
+struct TexturePixels;
 
 struct Underlay {
     Image pixels;       // straight RGBA8888, top row first
@@ -62,7 +64,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
 
-    // Drawn first, beneath the scene, on every frame until replaced (empty: none).
+    // Drawn first, beneath the scene, on every frame until replaced (empty:
+    // none). An underlay of the same size as the one before it at its place
+    // reuses that one's GL texture; one hidden by an opaque scene is never
+    // uploaded.
     void setUnderlays(std::vector<Underlay> underlays);
     // Clears to transparent and draws `scene` (nullptr: the director's running
     // scene) at the director's frame size into the current framebuffer.
@@ -88,6 +93,10 @@ public:
     // it must show the same way here as there (drawn as nothing, one log line).
     [[nodiscard]] int getMaxTextureSize() const { return maxTextureSize_; }
     void limitTextureSize(int side);
+    // Small pictures share pages (on by default); off, each texture uploaded
+    // from then on gets a GL texture of its own, as when measuring what one
+    // costs.
+    void setSharedPages(bool on) { sharedPages_ = on; }
     [[nodiscard]] bool isContextLost() const { return contextLost_; }
     // Textures with a GL copy, glyph atlas pages included.
     [[nodiscard]] std::size_t getTextureCount() const;
@@ -104,7 +113,28 @@ private:
         bool failed = false;
         // Alpha-only pixels (A8): drawn with the alpha shader.
         bool alphaOnly = false;
+        // What the GL copy was made as: new pixels of the same shape only
+        // replace its contents.
+        int width = 0;
+        int height = 0;
+        std::uint8_t format = 0;
+        // The shared page that holds the texture (id is the page's), or 0.
+        std::uint32_t atlasPage = 0;
     };
+    // Small pictures share pages of one format, so that pictures drawn side
+    // by side from separate files batch into one draw call.
+    struct AtlasPage {
+        unsigned int id = 0;
+        std::uint32_t number = 0;
+        std::uint8_t format = 0;
+        AtlasPacker packer{ATLAS_PAGE_SIDE};
+        int members = 0;
+        std::size_t bytes = 0;
+    };
+    static constexpr int ATLAS_PAGE_SIDE = 512;
+    // Larger pictures keep a texture of their own: a page holds at least
+    // twelve of the largest.
+    static constexpr int ATLAS_MAX_SIDE = 128;
     struct Viewport {
         int width = 0;
         int height = 0;
@@ -117,6 +147,10 @@ private:
 
     Renderer();
     static void onTextureGone(void* user, const TextureHandle& handle);
+    static void onTextureLoaded(void* user, Texture2D* texture);
+    // The renderer's own context is current, so GL calls outside a frame
+    // reach its objects.
+    [[nodiscard]] bool inOwnContext() const;
     bool createGlObjects(std::string& error);
     void warmUp();
     void forgetTexture(const TextureHandle& handle);
@@ -124,6 +158,10 @@ private:
     // be drawn.
     unsigned int resolve(Texture2D* texture, bool& alphaOnly);
     bool upload(Slot& slot);
+    // Puts the pixels in a shared page; false when they do not belong there
+    // or no page could be had, and the texture gets its own.
+    bool placeInAtlas(Slot& slot, const TexturePixels& pixels);
+    void leaveAtlas(Slot& slot);
     void visit(Node* node);
     void addUnderlays();
     void submit();
@@ -135,6 +173,9 @@ private:
     std::vector<Texture2D*> underlayTextures_;  // held
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
+    std::vector<AtlasPage> atlasPages_;
+    // The frame's indices counted from its first vertex, when they fit.
+    std::vector<std::uint16_t> frameIndices_;
     ShaderProgram programs_[2];
     unsigned int vertexBuffer_ = 0;
     unsigned int indexBuffer_ = 0;
@@ -143,6 +184,10 @@ private:
     int textureSizeLimit_ = 0;  // 0: the GL's own
     int maxViewport_[2] = {0, 0};
     bool contextLost_ = false;
+    bool sharedPages_ = true;
+    // The EGL context current when the GL objects were made; null where the
+    // host's context is not EGL's.
+    void* glContext_ = nullptr;
     bool viewportClampLogged_ = false;
     Viewport viewport_;
     RenderStats stats_;

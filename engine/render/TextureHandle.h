@@ -18,4 +18,18 @@ struct TextureHandle {
     constexpr bool operator==(const TextureHandle&) const = default;
 };
 
+// Where the renderer put a small texture in one of its shared pages, so that
+// pictures drawn side by side from separate files go out in one draw call.
+// Page numbers are never reused, so a stale place names no page.
+struct AtlasPlace {
+    std::uint32_t page = 0;  // 0: the texture has a GL texture of its own
+    // The page coordinates of the texture's (0, 0) and (1, 1).
+    float u0 = 0.0f;
+    float v0 = 0.0f;
+    float u1 = 1.0f;
+    float v1 = 1.0f;
+
+    [[nodiscard]] constexpr bool isNull() const { return page == 0; }
+};
+
 }  // namespace engine

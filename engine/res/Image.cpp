@@ -45,4 +45,12 @@ void Image::flipVertically() {
     }
 }
 
+std::vector<std::uint8_t> Image::takeData() {
+    width_ = 0;
+    height_ = 0;
+    std::vector<std::uint8_t> pixels;
+    pixels.swap(pixels_);
+    return pixels;
+}
+
 }  // namespace engine

@@ -33,6 +33,8 @@ public:
     void setPixel(int x, int y, const Color4B& color);
 
     void flipVertically();
+    // Hands the pixels over and leaves the image empty.
+    [[nodiscard]] std::vector<std::uint8_t> takeData();
 
 private:
     int width_ = 0;

@@ -69,6 +69,7 @@ Texture2D* Texture2D::createWithData(std::vector<std::uint8_t> bytes, const std:
     Texture2D* texture = load(std::move(bytes), name);
     if (texture != nullptr) {
         texture->autorelease();
+        TextureCache::textureLoaded(texture);
     }
     return texture;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A picture that sprites draw from: PNG, or PVR (plain, in a CCZ wrapper or
-// gzipped). Loading reads only the header, so the size is known at once and
-// an atlas whose frames are never drawn costs no decoding. The renderer asks
-// for the pixels in the GL's layout of the file's own format (premultiplied)
-// when it first draws the texture; CPU readers ask for a straight RGBA8888
-// Image, decoded once and kept.
+// gzipped). Loading itself reads only the header, so the size is known at
+// once; with a renderer running, the texture is handed to it as it loads and
+// the renderer asks for the pixels in the GL's layout of the file's own
+// format (premultiplied) then, so decoding belongs to the set-up that loads
+// the file, never to the first frame that draws it. Without a renderer
+// (headless runs) nothing is decoded unless asked for. CPU readers ask for a
+// straight RGBA8888 Image, decoded once and kept.
 // Bad input (unknown format, sizes above 8192 on a side, short data) gives no
 // texture and one log line. Holds no GPU state, only the renderer's handle to
 // its GL copy; once that copy exists, the pixels of a texture read from a file
@@ -74,8 +76,16 @@ public:
     void markPixelsChanged() { ++pixelsVersion_; }
     [[nodiscard]] std::uint32_t getPixelsVersion() const { return pixelsVersion_; }
 
+    // Every pixel opaque, as the renderer found when it uploaded them; false
+    // until then. A quad drawn from it hides whatever lies beneath.
+    [[nodiscard]] bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+
     [[nodiscard]] const TextureHandle& getRenderHandle() const { return renderHandle_; }
     void setRenderHandle(const TextureHandle& handle) { renderHandle_ = handle; }
+    // Set by the renderer while the texture's GL copy lives in a shared page.
+    [[nodiscard]] const AtlasPlace& getAtlasPlace() const { return atlasPlace_; }
+    void setAtlasPlace(const AtlasPlace& place) { atlasPlace_ = place; }
 
 protected:
     Texture2D();
@@ -100,7 +110,9 @@ private:
     std::string sourceFile_;
     std::unique_ptr<TexturePixels> keptPixels_;
     std::uint32_t pixelsVersion_ = 0;
+    bool opaque_ = false;
     TextureHandle renderHandle_;
+    AtlasPlace atlasPlace_;
 };
 
 }  // namespace engine

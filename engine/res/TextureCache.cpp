@@ -15,6 +15,8 @@ namespace {
 struct RendererSide {
     TextureCache::GoneListener listener = nullptr;
     void* user = nullptr;
+    TextureCache::LoadedListener loadedListener = nullptr;
+    void* loadedUser = nullptr;
     long long bytes = 0;
     long long peak = 0;
 };
@@ -33,6 +35,18 @@ void TextureCache::textureGone(const TextureHandle& handle) {
     const RendererSide& side = rendererSide();
     if (side.listener != nullptr) {
         side.listener(side.user, handle);
+    }
+}
+
+void TextureCache::setLoadedListener(LoadedListener listener, void* user) {
+    rendererSide().loadedListener = listener;
+    rendererSide().loadedUser = user;
+}
+
+void TextureCache::textureLoaded(Texture2D* texture) {
+    const RendererSide& side = rendererSide();
+    if (side.loadedListener != nullptr && texture != nullptr) {
+        side.loadedListener(side.loadedUser, texture);
     }
 }
 
@@ -74,6 +88,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     texture->sourceFile_ = path;
     textures_.emplace(path, texture);
+    textureLoaded(texture);
     return texture;
 }
 

@@ -44,6 +44,12 @@ public:
     static void setGoneListener(GoneListener listener, void* user);
     // Called by a texture with a GL copy as it is destroyed.
     static void textureGone(const TextureHandle& handle);
+    // One listener (the renderer), told of every texture read from a file as
+    // it is loaded, so that its pixels are decoded and uploaded during the
+    // set-up that loads it rather than in the first frame that draws it.
+    using LoadedListener = void (*)(void* user, Texture2D* texture);
+    static void setLoadedListener(LoadedListener listener, void* user);
+    static void textureLoaded(Texture2D* texture);
 
     // Bytes of texture memory on the GL side, as the renderer reports its
     // uploads (positive) and deletions (negative), and the most there was

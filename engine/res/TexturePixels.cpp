@@ -67,6 +67,9 @@ void TexturePixels::premultiply() {
     switch (format) {
         case Format::RGBA8888:
             for (std::size_t i = 0; i < count; ++i, p += 4) {
+                if (p[3] == 255) {
+                    continue;  // most pixels of a picture, and all of a clip's: already what they would become
+                }
                 p[0] = scale8(p[0], p[3]);
                 p[1] = scale8(p[1], p[3]);
                 p[2] = scale8(p[2], p[3]);
@@ -105,12 +108,65 @@ void TexturePixels::premultiply() {
     }
 }
 
+bool TexturePixels::isOpaque() const {
+    if (!hasAlpha(format)) {
+        return true;
+    }
+    const std::size_t count = std::min(bytes.size() / static_cast<std::size_t>(bytesPerPixel(format)),
+                                       static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::uint8_t* p = bytes.data();
+    // Folded with AND, not tested pixel by pixel, so the loop stays branch-free.
+    unsigned all = 0xFF;
+    switch (format) {
+        case Format::RGBA8888:
+            for (std::size_t i = 0; i < count; ++i) {
+                all &= p[i * 4 + 3];
+            }
+            return all == 0xFF;
+        case Format::LA88:
+            for (std::size_t i = 0; i < count; ++i) {
+                all &= p[i * 2 + 1];
+            }
+            return all == 0xFF;
+        case Format::A8:
+            for (std::size_t i = 0; i < count; ++i) {
+                all &= p[i];
+            }
+            return all == 0xFF;
+        case Format::RGBA4444:
+            for (std::size_t i = 0; i < count; ++i) {
+                all &= p[i * 2] | 0xF0u;
+            }
+            return all == 0xFF;
+        case Format::RGBA5551:
+            for (std::size_t i = 0; i < count; ++i) {
+                all &= p[i * 2] | 0xFEu;
+            }
+            return all == 0xFF;
+        case Format::RGB888:
+        case Format::RGB565:
+        case Format::L8:
+            break;
+    }
+    return true;
+}
+
 TexturePixels TexturePixels::fromImage(const Image& image) {
     TexturePixels pixels;
     pixels.format = Format::RGBA8888;
     pixels.width = image.getWidth();
     pixels.height = image.getHeight();
     pixels.bytes = image.getData();
+    pixels.premultiply();
+    return pixels;
+}
+
+TexturePixels TexturePixels::fromImage(Image&& image) {
+    TexturePixels pixels;
+    pixels.format = Format::RGBA8888;
+    pixels.width = image.getWidth();
+    pixels.height = image.getHeight();
+    pixels.bytes = image.takeData();
     pixels.premultiply();
     return pixels;
 }

@@ -30,8 +30,13 @@ struct TexturePixels {
 
     // Straight alpha to premultiplied, in place; nothing for opaque formats.
     void premultiply();
+    // No pixel lets anything beneath it show: a format without alpha, or
+    // every alpha at its most.
+    [[nodiscard]] bool isOpaque() const;
     // Premultiplied RGBA8888 from a straight Image.
     [[nodiscard]] static TexturePixels fromImage(const Image& image);
+    // The same, taking the image's pixels over instead of copying them.
+    [[nodiscard]] static TexturePixels fromImage(Image&& image);
     // BGRA8888 rows (as some PVR files hold them) swapped to RGBA8888 in place.
     static void swapRedAndBlue(std::vector<std::uint8_t>& bytes);
     // Turns bottom-up rows top-down.

@@ -96,8 +96,10 @@ TEST_F(RendererTest, QuadsOnOneTextureAndBlendGoOutInOneDrawCall) {
     EXPECT_EQ(renderer_->lastFrameStats().quads, 200);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
 
-    // Another texture in between splits the run: three calls.
-    Sprite* other = Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(8, 8), "other"));
+    // Another texture in between splits the run: three calls. (One too
+    // large to share a page with the small picture.)
+    Sprite* other =
+        Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(200, 8), "other"));
     other->setLocalZOrder(0);
     scene->addChild(other);
     addSprite(scene, Vec2(5, 5));
@@ -213,6 +215,154 @@ TEST_F(RendererTest, WhatCannotShowCostsNoDrawCallAndTheSamePictureIsDrawn) {
     EXPECT_EQ(renderer_->lastFrameStats().culled, 5);
     EXPECT_EQ(at(inList, 20, 20), (Color4B{0, 0, 255, 255}));  // the first item's blue quarter
     EXPECT_EQ(at(inList, 55, 20).a, 0);
+}
+
+// A plain picture of one colour and any size.
+Texture2D* plain(int width, int height, Color4B color, const char* name) {
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, color);
+        }
+    }
+    return Texture2D::createWithImage(std::move(image), name);
+}
+
+TEST_F(RendererTest, SmallPicturesFromSeparateTexturesShareOneDrawCallAndNothingBleedsBetweenThem) {
+    // Side by side in the page; each scaled up eight times, so linear
+    // filtering at its edges would pick up its neighbour without the page's
+    // repeated edges.
+    const Color4B red{255, 0, 0, 255};
+    const Color4B blue{0, 0, 255, 255};
+    const Color4B green{0, 255, 0, 255};
+    Scene* scene = Scene::create();
+    const Color4B colours[3] = {red, blue, green};
+    for (int i = 0; i < 3; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(plain(4, 4, colours[i], "small"));
+        sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        sprite->setPosition(Vec2(4.0f + float(i) * 50.0f, 10.0f));
+        sprite->setScale(8.0f);
+        scene->addChild(sprite);
+    }
+    // A larger picture keeps a texture of its own.
+    Sprite* large = Sprite::createWithTexture(plain(150, 4, red, "large"));
+    large->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    large->setPosition(Vec2(4, 100));
+    scene->addChild(large);
+
+    // The first frame places them in the page; from the next on they batch.
+    const Image first = draw(scene);
+    const Image frame = draw(scene);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2);
+    EXPECT_TRUE(first.getData() == frame.getData());
+    for (int i = 0; i < 3; ++i) {
+        const int left = 4 + i * 50;
+        for (int y = 10; y < 42; ++y) {
+            for (int x = left; x < left + 32; ++x) {
+                ASSERT_EQ(at(frame, x, y), colours[i]) << "picture " << i << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(at(frame, left - 1, 20).a, 0);
+        EXPECT_EQ(at(frame, left + 32, 20).a, 0);
+    }
+    EXPECT_EQ(at(frame, 100, 101), red);
+
+    // A picture's coordinates beyond its edges stay on its own pixels.
+    Scene* beyond = Scene::create();
+    Sprite* stretched = Sprite::createWithTexture(plain(4, 4, blue, "stretched"));
+    stretched->setTextureRect(engine::Rect(-4, -4, 12, 12));
+    stretched->setPosition(Vec2(80, 60));
+    stretched->setScale(4.0f);
+    beyond->addChild(Sprite::createWithTexture(plain(4, 4, red, "neighbour")));
+    beyond->addChild(stretched);
+    const Image edges = draw(beyond);
+    for (const auto& [x, y] : {std::pair{58, 38}, std::pair{101, 81}, std::pair{80, 60}}) {
+        EXPECT_EQ(at(edges, x, y), blue) << x << ", " << y;
+    }
+}
+
+TEST_F(RendererTest, AnOpaqueQuadOverTheWholeFrameLeavesOutWhatLiesBeneathWithTheSamePicture) {
+    Image clip(32, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            clip.setPixel(x, y, Color4B{static_cast<std::uint8_t>(x * 8), 0, 255, 255});
+        }
+    }
+    std::vector<engine::Underlay> underlays;
+    underlays.push_back(engine::Underlay{clip, engine::Rect(0, 0, 160, 120)});
+    renderer_->setUnderlays(std::move(underlays));
+
+    // A backdrop with a see-through hole would let the clip show: it is opaque
+    // but for the pixels the tests below ask for.
+    const auto scene = [this](std::uint8_t opacity, float width) {
+        Scene* made = Scene::create();
+        addSprite(made, Vec2(30, 30));
+        Sprite* backdrop = Sprite::createWithTexture(plain(160, 120, Color4B{40, 80, 120, 255}, "backdrop"));
+        backdrop->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        backdrop->setScaleX(width / 160.0f);
+        backdrop->setOpacity(opacity);
+        made->addChild(backdrop);
+        addSprite(made, Vec2(100, 60));
+        return made;
+    };
+    struct Case {
+        const char* what;
+        std::uint8_t opacity;
+        float width;
+        int culled;
+    };
+    // The first frame of each backdrop learns that it is opaque; the second
+    // leaves out the clip and the sprite beneath (or not) with the same picture.
+    for (const Case& c : {Case{"opaque, the whole frame", 255, 160.0f, 2},
+                          Case{"a little see-through", 254, 160.0f, 0},
+                          Case{"a pixel short of the right edge", 255, 159.0f, 0}}) {
+        Scene* drawn = scene(c.opacity, c.width);
+        const Image first = draw(drawn);
+        const Image second = draw(drawn);
+        EXPECT_EQ(renderer_->lastFrameStats().culled, c.culled) << c.what;
+        EXPECT_EQ(renderer_->lastFrameStats().drawCalls, c.culled == 0 ? 4 : 2) << c.what;
+        EXPECT_TRUE(first.getData() == second.getData()) << c.what;
+    }
+
+    // A new clip picture under the opaque backdrop is never uploaded.
+    Scene* covered = scene(255, 160.0f);
+    draw(covered);
+    Image next(32, 32);
+    underlays.clear();
+    underlays.push_back(engine::Underlay{std::move(next), engine::Rect(0, 0, 160, 120)});
+    renderer_->setUnderlays(std::move(underlays));
+    draw(covered);
+    EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 0);
+}
+
+TEST_F(RendererTest, AClipPictureOfTheSameSizeReplacesThePreviousOneInItsTexture) {
+    const auto show = [this](Color4B colour, int side) {
+        Image picture(side, side);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                picture.setPixel(x, y, colour);
+            }
+        }
+        std::vector<engine::Underlay> underlays;
+        underlays.push_back(engine::Underlay{std::move(picture), engine::Rect(0, 0, 160, 120)});
+        renderer_->setUnderlays(std::move(underlays));
+        return draw(Scene::create());
+    };
+    const Image red = show(Color4B{255, 0, 0, 255}, 16);
+    engine::AutoreleasePool::current().clear();
+    const std::size_t textures = renderer_->getTextureCount();
+    const std::size_t bytes = engine::TextureCache::getTextureMemoryBytes();
+    const Image green = show(Color4B{0, 255, 0, 255}, 16);
+    EXPECT_EQ(at(red, 80, 60), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(at(green, 80, 60), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(renderer_->getTextureCount(), textures);
+    EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes(), bytes);
+    // Another size takes a texture of its own size in place of the old one.
+    const Image larger = show(Color4B{0, 0, 255, 255}, 20);
+    engine::AutoreleasePool::current().clear();
+    EXPECT_EQ(at(larger, 80, 60), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(renderer_->getTextureCount(), textures);
+    EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes(), bytes - 16 * 16 * 4 + 20 * 20 * 4);
 }
 
 TEST_F(RendererTest, GlyphsAreRasterisedOncePerFontAndSizeAndOnlyForNewText) {

@@ -118,12 +118,14 @@ TEST_F(TextureUploadTest, EveryFormatDrawsWhatTheDecoderSeesAtTheCostOfItsFormat
         {"PVR AI88", restest::pvrV2(3, 2, 0x17, {0, 255, 64, 128, 128, 0, 192, 64, 255, 255, 33, 200}), 12},
         {"PVR A8", restest::pvrV2(3, 2, 0x1B, {0, 64, 128, 192, 255, 33}), 6},
     };
+    // Each at its own cost, not in a page shared with the others.
+    renderer_->setSharedPages(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::size_t before = engine::TextureCache::getTextureMemoryBytes();
         Texture2D* texture = Texture2D::createWithData(c.file, c.name);
         ASSERT_NE(texture, nullptr);
         texture->retain();
-        const std::size_t before = engine::TextureCache::getTextureMemoryBytes();
         const Image frame = drawOneToOne(texture);
         EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes() - before, c.glBytes);
         const Image* decoded = texture->getImage();
@@ -166,10 +168,14 @@ TEST_F(TextureUploadTest, RealFilesUploadInTheirFormatAndLetTheirPixelsGo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        const std::size_t before = engine::TextureCache::getTextureMemoryBytes();
         Texture2D* texture = engine::TextureCache::getInstance()->addImage(c.file);
         ASSERT_NE(texture, nullptr);
-        const std::size_t before = engine::TextureCache::getTextureMemoryBytes();
+        // Loaded while a renderer runs: decoded and uploaded as it loads, so
+        // the frame that first draws it has nothing to decode.
+        EXPECT_FALSE(texture->getRenderHandle().isNull());
         const Image frame = drawOneToOne(texture);
+        EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 0);
         if (c.glBytes > 0) {
             EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes() - before, c.glBytes);
         }
