@@ -28,6 +28,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <time.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -36,6 +37,21 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Makes the pictures' context and renderer at the frame size the app will
+// launch with.
+bool makeContextBeforeLaunch(SimPictures& pictures, int width, int height, std::string& error) {
+    engine::Director::getInstance()->setFrameSize(
+        engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    return pictures.showClips(error);
+}
+
+// This thread's own CPU time, in microseconds.
+double threadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 double microsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::micro>(to - from).count();
@@ -162,6 +178,14 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
     settings.screenHeight = height;
     RunHarness harness(settings);
     SimPictures pictures(harness.host().video());
+    if (drawn) {
+        // A device's GL surface exists before the app launches, so what the
+        // launch loads is decoded and uploaded during it, not at first draw.
+        std::string error;
+        if (!makeContextBeforeLaunch(pictures, width, height, error)) {
+            figures.failure = error;
+        }
+    }
     harness.host().setKeepCalls(false);
     harness.trace().setKeepRecords(false);
     if (!tracePath.empty() && !harness.trace().open(tracePath)) {
@@ -235,6 +259,7 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
             classes.insert(after->getClassName());
         }
         double drawUs = 0.0;
+        double drawCpuUs = 0.0;
         double waitUs = 0.0;
         int uploads = 0;
         if (name != partInFront) {
@@ -264,10 +289,18 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
             // The clip beneath a lead-in is uploaded anew each frame it moves;
             // only a texture the renderer did not hold before is a first draw.
             const std::size_t held = pictures.renderer() != nullptr ? pictures.renderer()->getTextureCount() : 0;
+            // The clip pictures are the simulated host's work, reported apart.
+            const auto clipsStart = Clock::now();
+            if (figures.failure.empty() && !pictures.showClips(error)) {
+                figures.failure = error;
+            }
             const auto drawStart = Clock::now();
+            figures.clipPicturesUs += microsBetween(clipsStart, drawStart);
+            const double cpuStart = threadCpuMicros();
             if (figures.failure.empty() && !pictures.draw(error)) {
                 figures.failure = error;
             }
+            drawCpuUs = threadCpuMicros() - cpuStart;
             const auto drawDone = Clock::now();
             pictures.present();
             drawUs = microsBetween(drawStart, drawDone);
@@ -311,6 +344,7 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
             part.logic.add(logicUs);
             if (drawThis && !warmUp) {
                 part.draw.add(drawUs);
+                part.drawCpu.add(drawCpuUs);
                 part.wait.add(waitUs);
                 part.total.add(logicUs + drawUs + waitUs);
             }
@@ -376,21 +410,6 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
 EpisodeMeasure::Launch EpisodeMeasure::launchToHome(int width, int height) {
     Launch launch;
     engine::LogSink previousSink = engine::setLogSink([](std::string_view) {});
-    {
-        // The same kind of context and renderer the pictures make on their
-        // first frame, made alone.
-        const auto start = Clock::now();
-        std::string error;
-        auto context = engine::OffscreenGlContext::create(width, height, error);
-        std::unique_ptr<engine::Renderer> renderer;
-        if (context && context->makeCurrent()) {
-            renderer = engine::Renderer::create();
-        }
-        launch.glSetUpUs = microsBetween(start, Clock::now());
-        if (!renderer) {
-            launch.failure = "no GL context or renderer: " + error;
-        }
-    }
     SimSettings settings;
     settings.assetPackDirectory = packDirectory_;
     settings.screenWidth = width;
@@ -400,6 +419,17 @@ EpisodeMeasure::Launch EpisodeMeasure::launchToHome(int width, int height) {
     harness.trace().setKeepRecords(false);
     EpisodeTarget target;
     target.attach(harness);
+    // The context and renderer first, as a device makes its surface before
+    // the app launches: reported apart.
+    SimPictures pictures(harness.host().video());
+    {
+        const auto setUpStart = Clock::now();
+        std::string error;
+        if (!makeContextBeforeLaunch(pictures, width, height, error)) {
+            launch.failure = "no GL context or renderer: " + error;
+        }
+        launch.glSetUpUs = microsBetween(setUpStart, Clock::now());
+    }
     auto start = Clock::now();
     if (!harness.launch(target.delegate())) {
         launch.failure = "the app refused to launch";
@@ -415,7 +445,6 @@ EpisodeMeasure::Launch EpisodeMeasure::launchToHome(int width, int height) {
     if (!home) {
         launch.failure = "the home screen did not show within 60 s of the episode";
     } else if (launch.failure.empty()) {
-        SimPictures pictures(harness.host().video());
         std::string error;
         start = Clock::now();
         const bool drawnHome = pictures.draw(error);

@@ -37,6 +37,9 @@ struct EpisodeFigures {
         // call, the wait for the rasteriser, and their sum.
         FrameSamples logic;
         FrameSamples draw;
+        // The draw call in the thread's own CPU time: what preemption on a
+        // shared machine leaves out of the wall time.
+        FrameSamples drawCpu;
         FrameSamples wait;
         FrameSamples total;
         // Frames that answered a touch: the dispatch alone, and the frame.
@@ -113,6 +116,9 @@ struct EpisodeFigures {
     // Time spent outside the app's frames (the host's tick, the scripted
     // child, the harness) in the whole run.
     double outsideFramesUs = 0.0;
+    // Drawn runs: the simulated host decoding the clip pictures beneath the
+    // frames it draws, timed apart from their draw calls.
+    double clipPicturesUs = 0.0;
     // Drawn: the most resident memory less the texture bytes held at the
     // same moment, and both at that moment; the peak resident memory.
     std::size_t mostRssLessTextures = 0;

@@ -13,6 +13,7 @@
 #include "bench/report/EpisodeMeasure.h"
 #include "bench/report/FrameCostPlot.h"
 #include "bench/report/GlReference.h"
+#include "bench/report/KnownCauses.h"
 #include "bench/report/ReportTable.h"
 #include "bench/report/ScalingTable.h"
 
@@ -55,7 +56,6 @@ constexpr double TOUCH_AFTER_CHANGE_US = 20.0;
 constexpr double FLAT_GROWTH = 2.0;
 constexpr int LOOP_FRAMES = 300;
 constexpr int EPISODES_FOR_GROWTH = 20;
-const char* WHY = "why: (to be filled from the profiles)";
 
 struct Options {
     std::string pack = EPISODE_PACK_DIR;
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
         Table drawnTable({"part", "frames", "mean ms", "p50 ms", "p99 ms", "max ms", "p99 / loop", "", "max / loop",
                           ""});
         Table cpuTable({"part", "draw call p50 us", "draw call p99 us", "draw call max us", "target p99 us", "ratio",
-                        "", "wait p99 ms", "frames that uploaded"});
+                        "", "thread CPU p99 us", "wait p99 ms", "frames that uploaded"});
         for (const std::string& part : drawn.partOrder) {
             const EpisodeFigures::Part& p = drawn.parts.at(part);
             const bool counted = isActivity(part);
@@ -348,7 +348,7 @@ int main(int argc, char** argv) {
             cpuTable.addRow({part, us1(p.draw.p50()), us1(p.draw.p99()), us1(p.draw.max()),
                              counted ? us1(CPU_SIDE_P99_US) : "-",
                              counted ? Table::ratio(p.draw.p99(), CPU_SIDE_P99_US) : "-",
-                             counted ? Table::mark(cpuMet) : "(screen)", ms(p.wait.p99()),
+                             counted ? Table::mark(cpuMet) : "(screen)", us1(p.drawCpu.p99()), ms(p.wait.p99()),
                              std::to_string(p.uploadFrames.count())});
             if (counted && p99Ratio > 1.0) {
                 missed("drawn frame p99 at most 1.5x the loop", part);
@@ -362,7 +362,9 @@ int main(int argc, char** argv) {
         }
         text += drawnTable.markdown() + "\n";
         text += "### The CPU side of the drawn frame\n\n";
-        text += "The draw call alone (the wait for the rasteriser is the present after it). Target: p99 at most " +
+        text += "The draw call alone (the wait for the rasteriser is the present after it; the simulated host's clip "
+                "decoding is timed apart, below). The target is checked on wall time; the thread's own CPU time "
+                "beside it leaves out preemption. Target: p99 at most " +
                 us1(CPU_SIDE_P99_US) + " us. A frame whose draw uploads textures (first draw) is counted too.\n\n";
         text += cpuTable.markdown() + "\n";
     }
@@ -491,18 +493,19 @@ int main(int argc, char** argv) {
 
     // --- launch ------------------------------------------------------------------------
     text += "## Launch to the first drawn home frame\n\n";
-    const double launchTotal = launch.launchUs + launch.framesToHomeUs + launch.firstHomeFrameUs;
-    const double launchApart = launchTotal - launch.glSetUpUs;
+    // The context is made before the launch, as a device makes its surface
+    // first, so none of these figures holds the set-up.
+    const double launchApart = launch.launchUs + launch.framesToHomeUs + launch.firstHomeFrameUs;
     text += "The app's launch, its frames up to the home screen (" + std::to_string(launch.framesToHome) +
             " frames of the splash clip, not drawn: their time on a device is the clip's), then the first home "
-            "frame drawn and presented. The GL context and renderer set-up inside that first picture is reported "
-            "apart: measured by making the same kind of context and renderer alone just before, and taken off."
+            "frame drawn and presented. The GL context and renderer are made first, as a device makes its surface "
+            "before the app launches, and reported apart; the launch then decodes and uploads what it loads."
             + (launch.failure.empty() ? "" : " Failure: " + launch.failure) + "\n\n";
     Table launchTable({"figure", "ms", "target ms", "ratio", ""});
     launchTable.addRow({"launch (delegate)", ms(launch.launchUs), "", "", ""});
     launchTable.addRow({"frames to home", ms(launch.framesToHomeUs), "", "", ""});
-    launchTable.addRow({"first home frame drawn (GL set-up included)", ms(launch.firstHomeFrameUs), "", "", ""});
-    launchTable.addRow({"EGL context + renderer set-up (apart)", ms(launch.glSetUpUs), "reported", "", ""});
+    launchTable.addRow({"first home frame drawn", ms(launch.firstHomeFrameUs), "", "", ""});
+    launchTable.addRow({"EGL context + renderer set-up, before the launch (apart)", ms(launch.glSetUpUs), "reported", "", ""});
     const bool launchMet = launch.failure.empty() && Table::meets(launchApart, LAUNCH_US);
     launchTable.addRow({"launch to first drawn home frame, beside the set-up", ms(launchApart), ms(LAUNCH_US, 0),
                         Table::ratio(launchApart, LAUNCH_US), Table::mark(launchMet)});
@@ -656,6 +659,11 @@ int main(int argc, char** argv) {
                       Table::number(drawn.outsideFramesUs / 1e6, 3),
                       us1(drawn.outsideFramesUs / static_cast<double>(std::max<std::uint64_t>(1, drawn.frames))),
                       "reported"});
+    hostTable.addRow({"decoding the clip pictures beneath the drawn frames (FFmpeg; a device's video view does "
+                      "this apart from the app)",
+                      Table::number(drawn.clipPicturesUs / 1e6, 3),
+                      us1(drawn.clipPicturesUs / static_cast<double>(std::max<std::uint64_t>(1, drawn.frames))),
+                      "reported"});
     text += hostTable.markdown() + "\n";
     text += "The recording activities' file is written by a host call inside the frame that makes it; it is part of "
             "that frame's figure above.\n\n";
@@ -688,7 +696,8 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < parts.size(); ++i) {
                 text += (i == 0 ? "" : ", ") + parts[i];
             }
-            text += ")\n  " + std::string(WHY) + "\n";
+            const std::string why = KnownCauses::why(target);
+            text += ")\n  why: " + (why.empty() ? std::string("not explained by a profile yet.") : why) + "\n";
         }
     }
     text += "\n![frame cost per activity](frame-cost.png)\n";

@@ -56,31 +56,6 @@ bool isShowing(const SimVideoHelper::Widget& widget) {
            !widget.path.empty() && widget.width > 0 && widget.height > 0;
 }
 
-bool writePng(const std::string& path, const engine::Image& picture, std::string& error) {
-    // Written beside the target and renamed over it, so a shot that fails
-    // half way leaves no half picture under the asked name.
-    const std::string partial = path + ".part";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.getWidth());
-    image.height = static_cast<png_uint_32>(picture.getHeight());
-    image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, partial.c_str(), 0, picture.getData().data(), 0, nullptr) == 0) {
-        error = "cannot write '" + path + "' (" + image.message + "); check that its directory exists";
-        png_image_free(&image);
-        std::remove(partial.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        error = "cannot write '" + path + "' (" + ec.message() + ")";
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 SimPictures::SimPictures(const SimVideoHelper& video, Context context) : video_(video), contextKind_(context) {}
@@ -207,7 +182,7 @@ std::vector<engine::Underlay> SimPictures::underlays() {
     return layers;
 }
 
-bool SimPictures::draw(std::string& error) {
+bool SimPictures::showClips(std::string& error) {
     if (!prepare(error)) {
         return false;
     }
@@ -216,6 +191,13 @@ bool SimPictures::draw(std::string& error) {
     if (key != shownUnderlays_) {
         renderer_->setUnderlays(underlays());
         shownUnderlays_ = std::move(key);
+    }
+    return true;
+}
+
+bool SimPictures::draw(std::string& error) {
+    if (!showClips(error)) {
+        return false;
     }
     renderer_->render(engine::Director::getInstance()->getRunningScene());
     drawn_ = true;
@@ -240,6 +222,31 @@ bool SimPictures::capture(engine::Image& out, std::string& error) {
     out = renderer_->readFrame();
     if (out.isEmpty()) {
         error = "the renderer read back no pixels";
+        return false;
+    }
+    return true;
+}
+
+bool SimPictures::writePng(const std::string& path, const engine::Image& picture, std::string& error) {
+    // Written beside the target and renamed over it, so a shot that fails
+    // half way leaves no half picture under the asked name.
+    const std::string partial = path + ".part";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.getWidth());
+    image.height = static_cast<png_uint_32>(picture.getHeight());
+    image.format = PNG_FORMAT_RGBA;
+    if (png_image_write_to_file(&image, partial.c_str(), 0, picture.getData().data(), 0, nullptr) == 0) {
+        error = "cannot write '" + path + "' (" + image.message + "); check that its directory exists";
+        png_image_free(&image);
+        std::remove(partial.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        error = "cannot write '" + path + "' (" + ec.message() + ")";
+        std::remove(partial.c_str());
         return false;
     }
     return true;

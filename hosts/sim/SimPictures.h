@@ -62,6 +62,8 @@ public:
     [[nodiscard]] bool capture(engine::Image& out, std::string& error);
     // `capture`, written as a PNG file (whole or not at all).
     [[nodiscard]] bool shot(const std::string& pngPath, std::string& error);
+    // `picture` (straight RGBA, top row first) as a PNG file, whole or not at all.
+    [[nodiscard]] static bool writePng(const std::string& path, const engine::Image& picture, std::string& error);
     // The device lost its GL context (a background period): every GL object
     // is gone, and the next picture is drawn in a new context (with
     // Context::Caller: the one the caller has made current by then).
@@ -70,6 +72,11 @@ public:
     // Draws the current frame and submits it without waiting for the GL or
     // reading it back: what a device does each frame, for timing.
     [[nodiscard]] bool draw(std::string& error);
+    // The part of `draw` that is the host's own work: the clip pictures
+    // beneath the scene decoded and handed to the renderer (a device's video
+    // view does this apart from the app's frame). After it, `draw` of the
+    // same moment only draws.
+    [[nodiscard]] bool showClips(std::string& error);
     // Waits until the GL has finished the frame drawn, as a device's swap
     // does once a frame; without it a run of draw() calls queues up frames
     // in the GL faster than a software rasteriser empties the queue.

@@ -5,42 +5,10 @@
 #include "engine/res/Image.h"
 #include "hosts/desktop/window/DesktopWindow.h"
 #include "hosts/sim/RunHarness.h"
-
-#include <png.h>
+#include "hosts/sim/SimPictures.h"
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <utility>
-
-namespace {
-
-bool writePng(const std::string& path, const engine::Image& picture, std::string& error) {
-    // Written beside and renamed, so a failed shot leaves no half picture.
-    const std::string partial = path + ".part";
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.getWidth());
-    image.height = static_cast<png_uint_32>(picture.getHeight());
-    image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, partial.c_str(), 0, picture.getData().data(), 0, nullptr) == 0) {
-        error = "cannot write '" + path + "' (" + image.message + "); check that its directory exists";
-        png_image_free(&image);
-        std::remove(partial.c_str());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        error = "cannot write '" + path + "' (" + ec.message() + ")";
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 DesktopRun::DesktopRun(RunHarness& harness, DesktopWindow& window, std::unique_ptr<WindowMedia> media)
     : harness_(harness),
@@ -257,7 +225,7 @@ bool DesktopRun::screenshot(const std::string& pngPath) {
         }
         return false;
     }
-    return writePng(pngPath, picture, error_);
+    return SimPictures::writePng(pngPath, picture, error_);
 }
 
 int DesktopRun::runPaced() {
