@@ -38,24 +38,10 @@ namespace {
 
 using pictures::PixelRect;
 
-// Channels may differ this much where a picture is scaled and filtered.
-constexpr int TOLERANCE = 24;
-// Share of a region that must agree: text and edges of a scaled picture
-// blur under filtering, flat areas do not.
-constexpr double AGREEMENT = 0.9;
-// The share of a picture's detail (text, edges) that must agree.
-constexpr double DETAIL_AGREEMENT = 0.75;
-// A hidden node changes pixels only this far outside its rectangle.
-constexpr int EDGE = 2;
-
-// The shot shows the picture: its flat areas and its detail.
-#define EXPECT_SHOWS(agreement)                             \
-    do {                                                    \
-        const pictures::Agreement shown = (agreement);      \
-        EXPECT_GE(shown.all, AGREEMENT) << shown;           \
-        EXPECT_GT(shown.detailPixels, 0) << shown;          \
-        EXPECT_GE(shown.detail, DETAIL_AGREEMENT) << shown; \
-    } while (false)
+using pictures::AGREEMENT;
+using pictures::DETAIL_AGREEMENT;
+using pictures::EDGE;
+using pictures::TOLERANCE;
 
 class EpisodePicturesTest : public ::testing::Test {
 protected:

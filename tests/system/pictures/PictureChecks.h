@@ -333,4 +333,23 @@ inline std::string pictureDirectory() {
     return dir.string();
 }
 
+// Channels may differ this much where a picture is scaled and filtered.
+constexpr int TOLERANCE = 24;
+// Share of a region that must agree: text and edges of a scaled picture
+// blur under filtering, flat areas do not.
+constexpr double AGREEMENT = 0.9;
+// The share of a picture's detail (text, edges) that must agree.
+constexpr double DETAIL_AGREEMENT = 0.75;
+// A hidden node changes pixels only this far outside its rectangle.
+constexpr int EDGE = 2;
+
 }  // namespace pictures
+
+// The shot shows the picture: its flat areas and its detail.
+#define EXPECT_SHOWS(agreement)                                    \
+    do {                                                           \
+        const pictures::Agreement shown = (agreement);             \
+        EXPECT_GE(shown.all, pictures::AGREEMENT) << shown;        \
+        EXPECT_GT(shown.detailPixels, 0) << shown;                 \
+        EXPECT_GE(shown.detail, pictures::DETAIL_AGREEMENT) << shown; \
+    } while (false)

@@ -30,20 +30,10 @@ namespace {
 
 using windowtest::PixelRect;
 
-// As in the headless picture tests: channels may differ this much where a
-// picture is scaled and filtered, and this share of a region must agree.
-constexpr int TOLERANCE = 24;
-constexpr double AGREEMENT = 0.9;
-constexpr double DETAIL_AGREEMENT = 0.75;
-constexpr int EDGE = 2;
-
-#define EXPECT_SHOWS(agreement)                             \
-    do {                                                    \
-        const pictures::Agreement shown = (agreement);      \
-        EXPECT_GE(shown.all, AGREEMENT) << shown;           \
-        EXPECT_GT(shown.detailPixels, 0) << shown;          \
-        EXPECT_GE(shown.detail, DETAIL_AGREEMENT) << shown; \
-    } while (false)
+using pictures::AGREEMENT;
+using pictures::DETAIL_AGREEMENT;
+using pictures::EDGE;
+using pictures::TOLERANCE;
 
 class DesktopRunTest : public windowtest::WindowScenario {
 protected:
