@@ -401,7 +401,8 @@ int main(int argc, char** argv) {
             "deleted, caches purged). CPU time apart from decoding and uploading = the headless switch frame (the "
             "better of two runs) less "
             "the decoding of the textures it decoded (measured by decoding the same files again, outside the "
-            "frame); uploads happen at draw, not in this frame. Target at most " +
+            "frame; a headless run has no renderer, so it neither decodes nor uploads: a drawn run does both as "
+            "the textures load, see below). Target at most " +
             ms(SWITCH_US, 0) + " ms. Cache changes and texture bytes from the drawn run (texture bytes before the "
             "switch frame and after it is drawn).\n\n";
     Table switchTable({"#", "from", "to", "at s", "frame ms", "decoding in it ms", "apart ms", "target ms", "ratio",
