@@ -2,6 +2,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/core/FontFace.h"
+#include "engine/render/ShaderProgram.h"
 #include "hosts/sim/SimPictures.h"
 
 #include <GLES2/gl2.h>
@@ -31,28 +32,13 @@ void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * u_color;
 })";
 
-constexpr GLuint ATTRIBUTE_POSITION = 0;
-constexpr GLuint ATTRIBUTE_TEX_COORD = 1;
+// The engine's program binds its attributes where the renderer wants them.
+constexpr GLuint ATTRIBUTE_POSITION = engine::ShaderProgram::ATTRIBUTE_POSITION;
+constexpr GLuint ATTRIBUTE_TEX_COORD = engine::ShaderProgram::ATTRIBUTE_TEX_COORD;
 // The text's height as a share of the frame's height on the window, and
 // never smaller than can be read.
 constexpr double TEXT_SHARE = 0.032;
 constexpr int MIN_TEXT_PIXELS = 9;
-
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("the window's shader does not build (") + log + ")";
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 void setTextureParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -80,14 +66,13 @@ void WindowPicture::releaseGlObjects() {
     if (vertexBuffer_ != 0) {
         glDeleteBuffers(1, &vertexBuffer_);
     }
-    if (program_ != 0) {
-        glDeleteProgram(program_);
-    }
+    program_.destroy();
     contextLost();
 }
 
 void WindowPicture::contextLost() {
-    framebuffer_ = frameTexture_ = textTexture_ = whiteTexture_ = program_ = vertexBuffer_ = 0;
+    framebuffer_ = frameTexture_ = textTexture_ = whiteTexture_ = vertexBuffer_ = 0;
+    program_.forget();
     frameWidth_ = frameHeight_ = 0;
     textLine_.clear();
     textPixelSize_ = textWidth_ = textHeight_ = 0;
@@ -95,33 +80,12 @@ void WindowPicture::contextLost() {
 }
 
 bool WindowPicture::prepare(int frameWidth, int frameHeight, std::string& error) {
-    if (program_ == 0) {
-        const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, error);
-        const GLuint fragment = vertex != 0 ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-        if (fragment == 0) {
-            if (vertex != 0) {
-                glDeleteShader(vertex);
-            }
+    if (program_.id() == 0) {
+        if (!program_.build(kVertexShader, kFragmentShader, error)) {
+            error = "the window's shader does not build (" + error + ")";
             return false;
         }
-        program_ = glCreateProgram();
-        glAttachShader(program_, vertex);
-        glAttachShader(program_, fragment);
-        glBindAttribLocation(program_, ATTRIBUTE_POSITION, "a_position");
-        glBindAttribLocation(program_, ATTRIBUTE_TEX_COORD, "a_texCoord");
-        glLinkProgram(program_);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            error = "the window's shader does not link";
-            glDeleteProgram(program_);
-            program_ = 0;
-            return false;
-        }
-        colorLocation_ = glGetUniformLocation(program_, "u_color");
-        textureLocation_ = glGetUniformLocation(program_, "u_texture");
+        colorLocation_ = glGetUniformLocation(program_.id(), "u_color");
         glGenBuffers(1, &vertexBuffer_);
         glGenTextures(1, &whiteTexture_);
         glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -229,8 +193,8 @@ bool WindowPicture::draw(int windowWidth, int windowHeight, const std::string& l
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(program_);
-    glUniform1i(textureLocation_, 0);
+    glUseProgram(program_.id());
+    glUniform1i(program_.textureLocation(), 0);
     glActiveTexture(GL_TEXTURE0);
     glEnableVertexAttribArray(ATTRIBUTE_POSITION);
     glEnableVertexAttribArray(ATTRIBUTE_TEX_COORD);

@@ -9,6 +9,7 @@
 // forgets them with the renderer's (deleting nothing) and makes them anew in
 // the next context, so the picture after a loss is the picture before.
 
+#include "engine/render/ShaderProgram.h"
 #include "hosts/desktop/window/LetterBox.h"
 
 #include <string>
@@ -46,10 +47,9 @@ private:
     unsigned int frameTexture_ = 0;
     unsigned int textTexture_ = 0;
     unsigned int whiteTexture_ = 0;
-    unsigned int program_ = 0;
+    engine::ShaderProgram program_;
     unsigned int vertexBuffer_ = 0;
     int colorLocation_ = -1;
-    int textureLocation_ = -1;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     int windowWidth_ = 1;
