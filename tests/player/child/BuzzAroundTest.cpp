@@ -7,7 +7,7 @@
 #include "player/child/ChildView.h"
 #include "player/run/RunTarget.h"
 #include "tests/player/child/ControllerView.h"
-#include "tests/system/motion_buzz/BuzzTestSupport.h"
+#include "tests/system/activities/motion/BuzzTestSupport.h"
 
 #include <gtest/gtest.h>
 

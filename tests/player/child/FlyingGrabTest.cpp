@@ -5,7 +5,7 @@
 #include "player/child/ChildView.h"
 #include "player/child/FlyingGrab.h"
 #include "tests/player/child/ControllerView.h"
-#include "tests/system/touch_flying/FlyingTestSupport.h"
+#include "tests/system/activities/touch/FlyingTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "player/child/TappingCatch.h"
 #include "player/run/RunTarget.h"
 #include "tests/player/child/ControllerView.h"
-#include "tests/system/touch_tapping/TappingTestSupport.h"
+#include "tests/system/activities/touch/TappingTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "player/child/TentacleGrab.h"
 #include "player/run/RunTarget.h"
 #include "tests/player/child/ControllerView.h"
-#include "tests/system/touch_glowpulley/GlowPulleySupport.h"
+#include "tests/system/activities/touch/GlowPulleySupport.h"
 
 #include <gtest/gtest.h>
 

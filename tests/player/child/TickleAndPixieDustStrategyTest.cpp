@@ -6,7 +6,7 @@
 #include "player/child/TickleTentacles.h"
 #include "player/run/RunTarget.h"
 #include "tests/player/child/ControllerView.h"
-#include "tests/system/touch_tickledust/TickleDustSupport.h"
+#include "tests/system/activities/touch/TickleDustSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "player/child/TiltStrategy.h"
 #include "player/run/RunTarget.h"
 #include "tests/player/child/ControllerView.h"
-#include "tests/system/motion_tilt/TiltTestSupport.h"
+#include "tests/system/activities/motion/TiltTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "player/child/ChildView.h"
 #include "player/child/WaterCannonAim.h"
 #include "tests/player/child/ControllerView.h"
-#include "tests/system/touch_cannon/CannonTestSupport.h"
+#include "tests/system/activities/touch/CannonTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the passive show and the switch to the game, the game won by dragging the
 // handle down, the finish into flow step 3, and the background periods.
 
-#include "tests/system/activities_voice/SpyglassTikiSupport.h"
+#include "tests/system/activities/voice/SpyglassTikiSupport.h"
 
 #include <gtest/gtest.h>
 

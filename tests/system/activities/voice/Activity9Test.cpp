@@ -8,7 +8,7 @@
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
 #include "engine/event/EventDispatcher.h"
-#include "tests/system/activities_voice/LipSyncRecordingSupport.h"
+#include "tests/system/activities/voice/LipSyncRecordingSupport.h"
 #include "voice/VoiceAnimation.h"
 
 #include <gtest/gtest.h>

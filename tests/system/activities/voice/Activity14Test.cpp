@@ -2,7 +2,7 @@
 // earlier in the same run, or the stock noises, five seconds, the finish; a
 // background period, and a sound longer than the five seconds.
 
-#include "tests/system/activities_voice/LipSyncRecordingSupport.h"
+#include "tests/system/activities/voice/LipSyncRecordingSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // that is not what the game expects.
 
 #include "anim/CCZAnimation.h"
-#include "tests/system/touch_tickledust/TickleDustSupport.h"
+#include "tests/system/activities/touch/TickleDustSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // the background periods and the missing art.
 
 #include "anim/CCZAnimation.h"
-#include "tests/system/touch_glowpulley/GlowPulleySupport.h"
+#include "tests/system/activities/touch/GlowPulleySupport.h"
 
 #include <gtest/gtest.h>
 

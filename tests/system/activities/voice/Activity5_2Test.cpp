@@ -3,7 +3,7 @@
 // finish; and what a background period or a deletion does to a recording.
 
 #include "hosts/sim/WavFile.h"
-#include "tests/system/activities_voice/LipSyncRecordingSupport.h"
+#include "tests/system/activities/voice/LipSyncRecordingSupport.h"
 #include "voice/VoiceAnimation.h"
 
 #include <gtest/gtest.h>

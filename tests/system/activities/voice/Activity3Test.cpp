@@ -4,7 +4,7 @@
 // and the background periods.
 
 #include "anim/CCZAnimation.h"
-#include "tests/system/activities_voice/SpyglassTikiSupport.h"
+#include "tests/system/activities/voice/SpyglassTikiSupport.h"
 
 #include <gtest/gtest.h>
 

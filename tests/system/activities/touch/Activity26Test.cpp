@@ -5,7 +5,7 @@
 
 #include "anim/CCZAnimation.h"
 #include "engine/core/ParticleSystem.h"
-#include "tests/system/touch_tickledust/TickleDustSupport.h"
+#include "tests/system/activities/touch/TickleDustSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/event/EventDispatcher.h"
-#include "tests/system/touch_tapping/TappingTestSupport.h"
+#include "tests/system/activities/touch/TappingTestSupport.h"
 
 #include <gtest/gtest.h>
 

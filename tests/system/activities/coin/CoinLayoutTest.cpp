@@ -2,7 +2,7 @@
 // successor and marker must agree with the episode table the controller and
 // the playhead go by.
 
-#include "tests/system/coin/CoinTestSupport.h"
+#include "tests/system/activities/coin/CoinTestSupport.h"
 
 
 namespace cointest {

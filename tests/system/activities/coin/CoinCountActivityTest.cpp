@@ -1,7 +1,7 @@
 // The counting game's voices and notes, by count index and game size, on a
 // game built by hand inside the running app.
 
-#include "tests/system/coin/CoinTestSupport.h"
+#include "tests/system/activities/coin/CoinTestSupport.h"
 
 namespace cointest {
 namespace {

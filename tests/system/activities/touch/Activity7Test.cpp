@@ -5,7 +5,7 @@
 
 #include "engine/event/EventDispatcher.h"
 #include "engine/res/SpriteFrameCache.h"
-#include "tests/system/touch_cannon/CannonTestSupport.h"
+#include "tests/system/activities/touch/CannonTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "anim/CCZAnimation.h"
 #include "app/Utils.h"
-#include "tests/system/coin/CoinTestSupport.h"
+#include "tests/system/activities/coin/CoinTestSupport.h"
 
 namespace cointest {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/event/Accelerometer.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/res/SpriteFrameCache.h"
-#include "tests/system/motion_buzz/BuzzTestSupport.h"
+#include "tests/system/activities/motion/BuzzTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Sprite.h"
 #include "engine/res/SpriteFrameCache.h"
-#include "tests/system/touch_tapping/TappingTestSupport.h"
+#include "tests/system/activities/touch/TappingTestSupport.h"
 
 #include <gtest/gtest.h>
 

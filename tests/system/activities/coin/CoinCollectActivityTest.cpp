@@ -4,7 +4,7 @@
 // members differ.
 
 #include "app/Utils.h"
-#include "tests/system/coin/CoinTestSupport.h"
+#include "tests/system/activities/coin/CoinTestSupport.h"
 
 #include <cmath>
 

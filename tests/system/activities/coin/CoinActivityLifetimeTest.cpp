@@ -1,7 +1,7 @@
 // What the coin activities do without their art and sounds, and that nothing
 // of theirs runs or sounds once they are gone.
 
-#include "tests/system/coin/CoinTestSupport.h"
+#include "tests/system/activities/coin/CoinTestSupport.h"
 
 #include <algorithm>
 

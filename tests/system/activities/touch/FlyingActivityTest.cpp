@@ -4,7 +4,7 @@
 // the background, and input or art that is not what the game expects.
 
 #include "engine/res/SpriteFrameCache.h"
-#include "tests/system/touch_flying/FlyingTestSupport.h"
+#include "tests/system/activities/touch/FlyingTestSupport.h"
 
 #include <gtest/gtest.h>
 

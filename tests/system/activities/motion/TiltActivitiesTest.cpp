@@ -11,7 +11,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerAcceleration.h"
 #include "engine/res/SpriteFrameCache.h"
-#include "tests/system/motion_tilt/TiltTestSupport.h"
+#include "tests/system/activities/motion/TiltTestSupport.h"
 
 #include <gtest/gtest.h>
 
