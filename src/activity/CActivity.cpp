@@ -10,6 +10,10 @@
 
 #include <limits>
 
+CActivity::CActivity(const EpisodeStep& step) : CActivity(step.clip != nullptr ? step.clip : "", step.startTime) {
+    m_pEpisodeStep = &step;
+}
+
 CActivity::CActivity(const std::string& videoFileName, float startTime)
     : m_videoFileName(videoFileName), m_fStartTime(startTime) {
     // The layer takes the window's size here, so a subclass's init builds only
@@ -135,4 +139,38 @@ void CActivity::resumeActivity() { m_bActivityPaused = false; }
 
 void CActivity::beginActivity() {}
 
-const char* CActivity::getClassName() const { return "CActivity"; }
+int CActivity::getNextActivity() {
+    if (m_pEpisodeStep == nullptr) {
+        engine::log("%s::getNextActivity: the activity has no episode row; the episode ends after it", getClassName());
+        return END_OF_EPISODE;
+    }
+    return m_pEpisodeStep->nextFlow;
+}
+
+const char* CActivity::getClassName() const {
+    return m_pEpisodeStep != nullptr && m_pEpisodeStep->className != nullptr ? m_pEpisodeStep->className
+                                                                              : "CActivity";
+}
+
+// --- the frame every game shares ----------------------------------------------
+
+bool CActivity::hasLeadInCompleted() const {
+    return m_pVideoPlayer != nullptr && m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED;
+}
+
+void CActivity::startGameAfterLeadIn() {
+    m_bActivityStarted = true;
+    if (m_pPlayHead != nullptr) {
+        m_pPlayHead->HiddenMode();
+    }
+}
+
+void CActivity::finishWithCompactPlayhead() {
+    if (m_pPlayHead == nullptr) {
+        return;
+    }
+    if (m_pEpisodeStep != nullptr && m_pEpisodeStep->marker != EpisodeStep::NO_MARKER) {
+        m_pPlayHead->setCurrentActivity(m_pEpisodeStep->marker);
+    }
+    m_pPlayHead->CompactMode();
+}

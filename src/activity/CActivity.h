@@ -9,8 +9,12 @@
 // Subclasses follow one skeleton: set-up in `init`, the frame in
 // `updateActivity`, input in the touch handlers (fed by the controller, not
 // by listeners of the activity's own), clean-up in `endActivity` and the
-// destructor.
+// destructor. The frame's common steps (the lead-in has completed, the game
+// starts under a hidden playhead, the step finishes with its marker and a
+// compact playhead) are the protected steps below; an activity writes only
+// what its game does between them.
 
+#include "activity/EpisodeStep.h"
 #include "activity/IExternalEventHandler.h"
 #include "engine/core/Layer.h"
 
@@ -28,6 +32,12 @@ public:
     static constexpr int END_OF_EPISODE = 34;
     static constexpr const char* COMMON_BACKGROUND = "commonBackGround.png";
 
+    // The activity of one row of the episode: clip, start time, next flow,
+    // marker and class name come from the row, which must outlive the
+    // activity (the episode's rows are static).
+    explicit CActivity(const EpisodeStep& step);
+    // An activity of no row: it has a clip and a start time only, so it must
+    // answer getNextActivity and getClassName itself.
     CActivity(const std::string& videoFileName, float startTime);
 
     // --- operations the controller drives ---------------------------------
@@ -45,8 +55,9 @@ public:
     virtual void resumeVideo();
     // The playhead entry: the clip starts at the start time.
     virtual void loadActivityDirect();
-    // The flow number of the next step, END_OF_EPISODE after the last.
-    [[nodiscard]] virtual int getNextActivity() = 0;
+    // The flow number of the next step, END_OF_EPISODE after the last: the
+    // row's next flow.
+    [[nodiscard]] virtual int getNextActivity();
 
     // --- IExternalEventHandler ---------------------------------------------
     [[nodiscard]] bool hasActivityStarted() override;
@@ -61,8 +72,8 @@ public:
     void resumeActivity() override;
     void beginActivity() override;
 
-    // The class's name for logs and traces ("Activity5_1"). Every concrete
-    // activity answers its own; the base answers "CActivity".
+    // The class's name for logs and traces ("Activity5_1"): the row's; an
+    // activity of no row answers "CActivity" unless it says otherwise.
     [[nodiscard]] virtual const char* getClassName() const;
 
     [[nodiscard]] bool isActivityStarted() const { return m_bActivityStarted; }
@@ -72,10 +83,22 @@ public:
     [[nodiscard]] float getStartTime() const { return m_fStartTime; }
     // Null when "commonBackGround.png" is missing.
     [[nodiscard]] engine::Sprite* getCommonBackground() const { return m_pCommonBackground; }
+    // The activity's row; null for an activity of no row.
+    [[nodiscard]] const EpisodeStep* getEpisodeStep() const { return m_pEpisodeStep; }
 
 protected:
     // Calls stopVideos().
     ~CActivity() override;
+
+    // --- the frame every game shares ----------------------------------------
+    // The lead-in player exists and reports that it has played to the end.
+    [[nodiscard]] bool hasLeadInCompleted() const;
+    // The lead-in is over: the started flag goes up and the playhead slides
+    // out of the child's way.
+    void startGameAfterLeadIn();
+    // The game is over: the marker moves to the row's marker (a row with
+    // NO_MARKER, or no row, leaves it) and the playhead comes back compact.
+    void finishWithCompactPlayhead();
 
     bool m_bActivityStarted = false;
     bool m_bActivityFinished = false;
@@ -89,6 +112,7 @@ protected:
     engine::Sprite* m_pCommonBackground = nullptr;
     float m_fScaleFactor = 1.0f;
     bool m_bActivityPaused = false;
+    const EpisodeStep* m_pEpisodeStep = nullptr;
 
 private:
     // Makes the player and loads the clip; the two entry points differ after.

@@ -8,22 +8,7 @@
 // number - 1). The second half of a split step has a flow number but no
 // thumbnail; playheadNumberForFlow maps it to the thumbnail it belongs to.
 
-struct EpisodeStep {
-    // The step's flow number (for a thumbnail entry: the flow row whose class
-    // it opens).
-    int flow;
-    const char* className;
-    // The constructor argument, NO_ARGUMENT for classes that take none.
-    int argument;
-    const char* clip;
-    float startTime;
-    int nextFlow;
-    // The step's own thumbnail, NO_THUMBNAIL when it has none.
-    int thumbnail;
-    // The index passed to PlayHead::setCurrentActivity at the finish,
-    // NO_MARKER when the step leaves the marker where it is.
-    int marker;
-};
+#include "activity/EpisodeStep.h"
 
 class EpisodeTable {
 public:
@@ -31,9 +16,9 @@ public:
     static constexpr int LAST_FLOW = 33;
     static constexpr int END_OF_EPISODE = 34;
     static constexpr int THUMBNAIL_COUNT = 27;
-    static constexpr int NO_THUMBNAIL = 0;
-    static constexpr int NO_MARKER = -1;
-    static constexpr int NO_ARGUMENT = -1;
+    static constexpr int NO_THUMBNAIL = EpisodeStep::NO_THUMBNAIL;
+    static constexpr int NO_MARKER = EpisodeStep::NO_MARKER;
+    static constexpr int NO_ARGUMENT = EpisodeStep::NO_ARGUMENT;
 
     // The step of flow number `flow`; null for 2, 21 and every number
     // outside 1-33 (no step has them).

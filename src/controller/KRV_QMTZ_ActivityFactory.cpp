@@ -34,150 +34,89 @@
 #include "controller/EpisodeTable.h"
 #include "engine/base/Log.h"
 
+#include <cstring>
+
 namespace {
 
-// Says why a number gives no activity: not a step at all, or a step whose
-// class this build does not have.
-CActivity* none(const char* caller, const char* numbering, int number, const char* className) {
-    if (className == nullptr) {
+using Make = CActivity* (*)(const EpisodeStep& step);
+
+// Every activity class is made from its row of the episode.
+template <class T>
+CActivity* make(const EpisodeStep& step) {
+    if constexpr (requires { new T(step); }) {
+        return new T(step);
+    } else if constexpr (requires { new T(step.argument); }) {
+        return new T(step.argument);
+    } else {
+        return new T();
+    }
+}
+
+struct Registration {
+    const char* className;
+    Make make;
+};
+
+// The classes built into this app, by the class names of the episode's rows.
+constexpr Registration REGISTRY[] = {
+    {"Activity1_2", make<Activity1_2>},
+    {"Activity3", make<Activity3>},
+    {"Activity4", make<Activity4>},
+    {"Activity5_1", make<Activity5_1>},
+    {"Activity5_2", make<Activity5_2>},
+    {"Activity6", make<Activity6>},
+    {"Activity7", make<Activity7>},
+    {"Activity8_1", make<Activity8_1>},
+    {"Activity8_2", make<Activity8_2>},
+    {"Activity9", make<Activity9>},
+    {"Activity10", make<Activity10>},
+    {"Activity11", make<Activity11>},
+    {"Activity12_1", make<Activity12_1>},
+    {"Activity12_2", make<Activity12_2>},
+    {"Activity13", make<Activity13>},
+    {"Activity14", make<Activity14>},
+    {"Activity15", make<Activity15>},
+    {"Activity16", make<Activity16>},
+    {"Activity17", make<Activity17>},
+    {"Activity18GamePlay", make<Activity18GamePlay>},
+    {"Activity19", make<Activity19>},
+    {"Activity20", make<Activity20>},
+    {"Activity21", make<Activity21>},
+    {"Activity22_1", make<Activity22_1>},
+    {"Activity22_2", make<Activity22_2>},
+    {"Activity23", make<Activity23>},
+    {"Activity24", make<Activity24>},
+    {"Activity25", make<Activity25>},
+    {"Activity26", make<Activity26>},
+    {"Activity27", make<Activity27>},
+    {"ActivityOutro", make<ActivityOutro>},
+};
+
+// The activity of `step`, or null with a line saying why: the number is no
+// step at all, or its class is not built into this app.
+CActivity* create(const EpisodeStep* step, const char* caller, const char* numbering, int number) {
+    if (step == nullptr) {
         engine::log("KRV_QMTZ_ActivityFactory::%s: %s %d is no step of the episode; no activity", caller,
                     numbering, number);
-    } else {
-        engine::log("KRV_QMTZ_ActivityFactory::%s: %s %d (%s) is not built into this app; no activity",
-                    caller, numbering, number, className);
+        return nullptr;
     }
+    for (const Registration& registration : REGISTRY) {
+        if (std::strcmp(registration.className, step->className) == 0) {
+            return registration.make(*step);
+        }
+    }
+    engine::log("KRV_QMTZ_ActivityFactory::%s: %s %d (%s) is not built into this app; no activity", caller,
+                numbering, number, step->className);
     return nullptr;
 }
 
 }  // namespace
 
 CActivity* KRV_QMTZ_ActivityFactory::getActivity(int flowNumber) {
-    switch (flowNumber) {
-        case 1:
-            return new Activity1_2(1);
-        case 3:
-            return new Activity3();
-        case 4:
-            return new Activity4();
-        case 5:
-            return new Activity5_1();
-        case 6:
-            return new Activity5_2();
-        case 7:
-            return new Activity6();
-        case 8:
-            return new Activity7();
-        case 9:
-            return new Activity8_1();
-        case 10:
-            return new Activity8_2();
-        case 11:
-            return new Activity9();
-        case 12:
-            return new Activity10();
-        case 13:
-            return new Activity11();
-        case 14:
-            return new Activity12_1();
-        case 15:
-            return new Activity12_2();
-        case 16:
-            return new Activity13();
-        case 17:
-            return new Activity14();
-        case 18:
-            return new Activity15();
-        case 19:
-            return new Activity16();
-        case 20:
-            return new Activity17(Activity17::ENTRY_FLOW);
-        case 22:
-            return new Activity18GamePlay();
-        case 23:
-            return new Activity19();
-        case 24:
-            return new Activity20();
-        case 25:
-            return new Activity21();
-        case 26:
-            return new Activity22_1();
-        case 27:
-            return new Activity22_2();
-        case 28:
-            return new Activity23();
-        case 29:
-            return new Activity24();
-        case 30:
-            return new Activity25();
-        case 31:
-            return new Activity26();
-        case 32:
-            return new Activity27();
-        case 33:
-            return new ActivityOutro();
-        default:
-            return none("getActivity", "flow number", flowNumber, EpisodeTable::classNameForFlow(flowNumber));
-    }
+    return create(EpisodeTable::stepForFlow(flowNumber), "getActivity", "flow number", flowNumber);
 }
 
 CActivity* KRV_QMTZ_ActivityFactory::getActivityFromPlayHead(int thumbnailNumber) {
-    switch (thumbnailNumber) {
-        case 1:
-            return new Activity1_2(1);
-        case 2:
-            return new Activity1_2(2);
-        case 3:
-            return new Activity3();
-        case 4:
-            return new Activity4();
-        case 5:
-            return new Activity5_1();
-        case 6:
-            return new Activity6();
-        case 7:
-            return new Activity7();
-        case 8:
-            return new Activity8_1();
-        case 9:
-            return new Activity9();
-        case 10:
-            return new Activity10();
-        case 11:
-            return new Activity11();
-        case 12:
-            return new Activity12_1();
-        case 13:
-            return new Activity13();
-        case 14:
-            return new Activity14();
-        case 15:
-            return new Activity15();
-        case 16:
-            return new Activity16();
-        case 17:
-            return new Activity17(Activity17::ENTRY_FLOW);
-        case 18:
-            return new Activity17(Activity17::ENTRY_SECOND_THUMBNAIL);
-        case 19:
-            return new Activity19();
-        case 20:
-            return new Activity20();
-        case 21:
-            return new Activity21();
-        case 22:
-            return new Activity22_1();
-        case 23:
-            return new Activity23();
-        case 24:
-            return new Activity24();
-        case 25:
-            return new Activity25();
-        case 26:
-            return new Activity26();
-        case 27:
-            return new Activity27();
-        default:
-            return none("getActivityFromPlayHead", "thumbnail", thumbnailNumber,
-                        EpisodeTable::classNameForPlayhead(thumbnailNumber));
-    }
+    return create(EpisodeTable::stepForPlayhead(thumbnailNumber), "getActivityFromPlayHead", "thumbnail",
+                  thumbnailNumber);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // This episode's factory. What each number means (class, clip, start time,
-// successor, thumbnail) is the data of EpisodeTable; this class only maps the
-// numbers to the constructors of the activity classes that exist. A number
-// whose class is not built yet answers null, like an unknown number.
+// successor, thumbnail, marker) is the data of EpisodeTable; this class finds
+// the number's row and makes the row's class, by name, from a registry of
+// the classes built into the app, handing the activity its row. A row whose
+// class is not registered answers null, like an unknown number.
 
 #include "controller/VidletFactory.h"
 
