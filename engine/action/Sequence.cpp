@@ -1,5 +1,6 @@
 #include "engine/action/Sequence.h"
 
+#include "engine/action/ActionParts.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -8,32 +9,20 @@
 namespace engine {
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return createFrom(actions.begin(), actions.size(), "Sequence::create");
+    return createFrom(actions, "Sequence::create");
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createFrom(actions.data(), actions.size(), "Sequence::create");
+    return createFrom(actions, "Sequence::create");
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     FiniteTimeAction* const pair[] = {first, second};
-    return createFrom(pair, 2, "Sequence::createWithTwoActions");
+    return createFrom(pair, "Sequence::createWithTwoActions");
 }
 
-Sequence* Sequence::createFrom(FiniteTimeAction* const* actions, std::size_t count, const char* caller) {
-    std::vector<FiniteTimeAction*> parts;
-    parts.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (actions[i] == nullptr) {
-            log("%s: action %zu is null; it is skipped", caller, i);
-            continue;
-        }
-        parts.push_back(actions[i]);
-    }
-    if (parts.empty()) {
-        log("%s: no actions; the sequence ends on its first step", caller);
-    }
-    auto* sequence = new Sequence(std::move(parts));
+Sequence* Sequence::createFrom(std::span<FiniteTimeAction* const> actions, const char* caller) {
+    auto* sequence = new Sequence(actionParts(actions, caller, "the sequence ends on its first step"));
     sequence->autorelease();
     return sequence;
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -41,7 +42,7 @@ protected:
     ~Sequence() override;
 
 private:
-    static Sequence* createFrom(FiniteTimeAction* const* actions, std::size_t count, const char* caller);
+    static Sequence* createFrom(std::span<FiniteTimeAction* const> actions, const char* caller);
 
     std::vector<FiniteTimeAction*> parts_;
     // Where each part ends, in seconds from the start of the sequence.

@@ -1,5 +1,6 @@
 #include "engine/action/Spawn.h"
 
+#include "engine/action/ActionParts.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Log.h"
@@ -10,32 +11,20 @@
 namespace engine {
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return createFrom(actions.begin(), actions.size(), "Spawn::create");
+    return createFrom(actions, "Spawn::create");
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createFrom(actions.data(), actions.size(), "Spawn::create");
+    return createFrom(actions, "Spawn::create");
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     FiniteTimeAction* const pair[] = {first, second};
-    return createFrom(pair, 2, "Spawn::createWithTwoActions");
+    return createFrom(pair, "Spawn::createWithTwoActions");
 }
 
-Spawn* Spawn::createFrom(FiniteTimeAction* const* actions, std::size_t count, const char* caller) {
-    std::vector<FiniteTimeAction*> parts;
-    parts.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (actions[i] == nullptr) {
-            log("%s: action %zu is null; it is skipped", caller, i);
-            continue;
-        }
-        parts.push_back(actions[i]);
-    }
-    if (parts.empty()) {
-        log("%s: no actions; the spawn ends on its first step", caller);
-    }
-    auto* spawn = new Spawn(std::move(parts));
+Spawn* Spawn::createFrom(std::span<FiniteTimeAction* const> actions, const char* caller) {
+    auto* spawn = new Spawn(actionParts(actions, caller, "the spawn ends on its first step"));
     spawn->autorelease();
     return spawn;
 }

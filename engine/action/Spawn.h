@@ -4,8 +4,8 @@
 
 #include "engine/action/ActionInterval.h"
 
-#include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -34,7 +34,7 @@ protected:
     ~Spawn() override;
 
 private:
-    static Spawn* createFrom(FiniteTimeAction* const* actions, std::size_t count, const char* caller);
+    static Spawn* createFrom(std::span<FiniteTimeAction* const> actions, const char* caller);
 
     std::vector<FiniteTimeAction*> parts_;
     std::vector<double> durations_;
