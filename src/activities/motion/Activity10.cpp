@@ -2,7 +2,6 @@
 
 #include "activities/motion/TiltSensor.h"
 #include "activity/AudioPlayer.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/MoveTo.h"
@@ -14,7 +13,6 @@
 #include "engine/event/EventAcceleration.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "host/HostHelperBridge.h"
-#include "playhead/PlayHead.h"
 
 namespace {
 
@@ -25,11 +23,7 @@ constexpr float TICK_SECONDS = 1.0f;
 
 }  // namespace
 
-Activity10::Activity10() : CActivity(CLIP, START_TIME) {
-    m_bActivityStarted = false;
-    m_bActivityFinished = false;
-    init();
-}
+Activity10::Activity10(const EpisodeStep& step) : CActivity(step) { init(); }
 
 Activity10::~Activity10() {
     unschedule(engine::schedule_selector(&Activity10::updateTimer));
@@ -88,14 +82,11 @@ bool Activity10::init() {
 
 bool Activity10::updateActivity(float /*dt*/) {
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
-        m_pPlayHead->setCurrentActivity(MARKER);
+        finishWithCompactPlayhead();
         return true;
     }
-    if (!m_bActivityStarted && m_pVideoPlayer != nullptr &&
-        m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-        m_bActivityStarted = true;
-        m_pPlayHead->HiddenMode();
+    if (!m_bActivityStarted && hasLeadInCompleted()) {
+        startGameAfterLeadIn();
         startGame();
     }
     return false;
@@ -256,8 +247,6 @@ void Activity10::movePobbinOutside() {
     m_pPobbin->run(engine::MoveTo::create(FLY_OUT_SECONDS, engine::Vec2(OUTSIDE_X / m_fScaleFactor, y)));
 }
 
-int Activity10::getNextActivity() { return NEXT_FLOW; }
-
 bool Activity10::hasActivityStarted() { return m_bActivityStarted; }
 
 void Activity10::beginActivity() {
@@ -296,5 +285,3 @@ void Activity10::resumeActivity() {
         TiltSensor::hold(*this);
     }
 }
-
-const char* Activity10::getClassName() const { return "Activity10"; }

@@ -31,11 +31,6 @@ public:
         FACING_FLIPPED = 1,
     };
 
-    static constexpr const char* CLIP = "QMTZ_LeadIn10.mp4";
-    static constexpr float START_TIME = 0.0f;
-    static constexpr int MARKER = 10;
-    static constexpr int NEXT_FLOW = 13;
-
     static constexpr const char* BACKGROUND = "int10_background.png";
     static constexpr const char* GRIMBLE_BODY_SHEET = "int10_grimble_body-loop.plist";
     static constexpr const char* GRIMBLE_HEAD_SHEET = "int10_grimble_head-stand.plist";
@@ -92,11 +87,10 @@ public:
     static constexpr float FLY_OUT_SECONDS = 0.5f;
     static constexpr float GLIDE_OUT_SECONDS = 1.5f;
 
-    Activity10();
+    explicit Activity10(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // The game starts over with the full 22 seconds and the entry flight.
     void beginActivity() override;
@@ -105,7 +99,6 @@ public:
     void endActivity() override;
     // The accelerometer samples again, unless the game is over.
     void resumeActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // The accelerometer's samples, in g.
     void onAcceleration(engine::Acceleration* acceleration, engine::Event* event) override;

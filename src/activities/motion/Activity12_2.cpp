@@ -3,10 +3,6 @@
 namespace {
 
 constexpr TiltActivity::Game kGame = {
-    .clip = Activity12_2::CLIP,
-    .startTime = Activity12_2::START_TIME,
-    .nextFlow = Activity12_2::NEXT_FLOW,
-    .marker = Activity12_2::MARKER,
     .musicLoop = Activity12_2::MUSIC_LOOP,
     .startLine = Activity12_2::START_LINE,
     .secondLine = Activity12_2::SECOND_LINE,
@@ -21,8 +17,6 @@ constexpr TiltActivity::Game kGame = {
 
 }  // namespace
 
-Activity12_2::Activity12_2() : TiltActivity(kGame) { init(); }
+Activity12_2::Activity12_2(const EpisodeStep& step) : TiltActivity(step, kGame) { init(); }
 
 void Activity12_2::buildCharacters(engine::Sprite* parent) { m_pGrimble = buildTiltCharacter(parent); }
-
-const char* Activity12_2::getClassName() const { return "Activity12_2"; }

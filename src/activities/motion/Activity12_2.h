@@ -10,12 +10,6 @@ class CCZAnimation;
 
 class Activity12_2 : public TiltActivity {
 public:
-    static constexpr const char* CLIP = "int12_cave_loop.mp4";
-    static constexpr float START_TIME = 0.0f;
-    static constexpr int NEXT_FLOW = 16;
-    // The marker index passed to the playhead at the finish.
-    static constexpr int MARKER = 12;
-
     static constexpr const char* MUSIC_LOOP = "12 - music loop.wav";
     static constexpr const char* START_LINE = "KRV_CHNL_121.wav";
     static constexpr const char* SECOND_LINE = "KRV_CHNL_122.wav";
@@ -33,9 +27,7 @@ public:
     static constexpr float GRIMBLE_X = 426.0f;
     static constexpr float GRIMBLE_Y = 150.0f;
 
-    Activity12_2();
-
-    [[nodiscard]] const char* getClassName() const override;
+    explicit Activity12_2(const EpisodeStep& step);
 
     [[nodiscard]] CCZAnimation* getGrimble() const { return m_pGrimble; }
 

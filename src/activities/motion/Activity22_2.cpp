@@ -6,10 +6,6 @@
 namespace {
 
 constexpr TiltActivity::Game kGame = {
-    .clip = Activity22_2::CLIP,
-    .startTime = Activity22_2::START_TIME,
-    .nextFlow = Activity22_2::NEXT_FLOW,
-    .marker = Activity22_2::MARKER,
     .musicLoop = Activity22_2::MUSIC_LOOP,
     .startLine = Activity22_2::START_LINE,
     .secondLine = Activity22_2::SECOND_LINE,
@@ -24,7 +20,7 @@ constexpr TiltActivity::Game kGame = {
 
 }  // namespace
 
-Activity22_2::Activity22_2() : TiltActivity(kGame) { init(); }
+Activity22_2::Activity22_2(const EpisodeStep& step) : TiltActivity(step, kGame) { init(); }
 
 Activity22_2::~Activity22_2() {
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(OCTOPUS_SHEET);
@@ -48,5 +44,3 @@ void Activity22_2::onGameStopped() {
         m_pOctopus->stop();
     }
 }
-
-const char* Activity22_2::getClassName() const { return "Activity22_2"; }

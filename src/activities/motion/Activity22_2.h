@@ -11,12 +11,6 @@ class CCZAnimation;
 
 class Activity22_2 : public TiltActivity {
 public:
-    static constexpr const char* CLIP = "int23_loop.mp4";
-    static constexpr float START_TIME = 0.0f;
-    static constexpr int NEXT_FLOW = 28;
-    // The marker index passed to the playhead at the finish.
-    static constexpr int MARKER = 22;
-
     static constexpr const char* MUSIC_LOOP = "12 - music loop.wav";
     static constexpr const char* START_LINE = "KRV_CHNL_232.wav";
     static constexpr const char* SECOND_LINE = "KRV_CHNL_231.wav";
@@ -37,9 +31,7 @@ public:
     static constexpr float OCTOPUS_X = 442.0f;
     static constexpr float OCTOPUS_Y = 160.0f;
 
-    Activity22_2();
-
-    [[nodiscard]] const char* getClassName() const override;
+    explicit Activity22_2(const EpisodeStep& step);
 
     [[nodiscard]] CCZAnimation* getKrells() const { return m_pKrells; }
     [[nodiscard]] CCZAnimation* getOctopus() const { return m_pOctopus; }

@@ -3,10 +3,6 @@
 namespace {
 
 constexpr TiltActivity::Game kGame = {
-    .clip = Activity8_2::CLIP,
-    .startTime = Activity8_2::START_TIME,
-    .nextFlow = Activity8_2::NEXT_FLOW,
-    .marker = Activity8_2::MARKER,
     .musicLoop = Activity8_2::MUSIC_LOOP,
     .startLine = Activity8_2::START_LINE,
     .secondLine = Activity8_2::SECOND_LINE,
@@ -21,8 +17,6 @@ constexpr TiltActivity::Game kGame = {
 
 }  // namespace
 
-Activity8_2::Activity8_2() : TiltActivity(kGame) { init(); }
+Activity8_2::Activity8_2(const EpisodeStep& step) : TiltActivity(step, kGame) { init(); }
 
 void Activity8_2::buildCharacters(engine::Sprite* parent) { m_pGrimble = buildTiltCharacter(parent); }
-
-const char* Activity8_2::getClassName() const { return "Activity8_2"; }

@@ -9,12 +9,6 @@ class CCZAnimation;
 
 class Activity8_2 : public TiltActivity {
 public:
-    static constexpr const char* CLIP = "int08_grimbleSlide1.mp4";
-    static constexpr float START_TIME = 0.0f;
-    static constexpr int NEXT_FLOW = 11;
-    // The marker index passed to the playhead at the finish.
-    static constexpr int MARKER = 8;
-
     static constexpr const char* MUSIC_LOOP = "08 - music loop.wav";
     static constexpr const char* START_LINE = "KRV_CHNL_081.wav";
     static constexpr const char* SECOND_LINE = "KRV_CHNL_082.wav";
@@ -32,9 +26,7 @@ public:
     static constexpr float GRIMBLE_X = 426.0f;
     static constexpr float GRIMBLE_Y = 150.0f;
 
-    Activity8_2();
-
-    [[nodiscard]] const char* getClassName() const override;
+    explicit Activity8_2(const EpisodeStep& step);
 
     [[nodiscard]] CCZAnimation* getGrimble() const { return m_pGrimble; }
 

@@ -8,11 +8,10 @@
 #include "engine/event/EventAcceleration.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "host/HostHelperBridge.h"
-#include "playhead/PlayHead.h"
 
 #include <vector>
 
-TiltActivity::TiltActivity(const Game& game) : CActivity(game.clip, game.startTime), m_game(game) {}
+TiltActivity::TiltActivity(const EpisodeStep& step, const Game& game) : CActivity(step), m_game(game) {}
 
 TiltActivity::~TiltActivity() {
     TiltSensor::letGo(*this);
@@ -42,13 +41,14 @@ bool TiltActivity::updateActivity(float /*dt*/) {
     if (m_bActivityPaused) {
         return false;
     }
+    // The clip is the game's backdrop, not a lead-in: its end finishes the
+    // step and a position early in it begins the game.
     switch (TiltLoop::momentOf(m_pVideoPlayer, m_bActivityStarted, m_bSecondLinePlayed)) {
         case TiltLoop::ClipMoment::ENDED:
             m_bActivityFinished = true;
             // Nothing listens any more: the device stops sampling.
             TiltSensor::letGo(*this);
-            m_pPlayHead->setCurrentActivity(m_game.marker);
-            m_pPlayHead->CompactMode();
+            finishWithCompactPlayhead();
             return true;
         case TiltLoop::ClipMoment::BEGIN_GAME:
             startGame();
@@ -64,8 +64,7 @@ bool TiltActivity::updateActivity(float /*dt*/) {
 }
 
 void TiltActivity::startGame() {
-    m_bActivityStarted = true;
-    m_pPlayHead->HiddenMode();
+    startGameAfterLeadIn();
     AudioPlayer::playSoundInLoop(m_game.musicLoop);
     AudioPlayer::playSound(m_game.startLine, false);
     enableOrientationJNI(false);
@@ -74,8 +73,6 @@ void TiltActivity::startGame() {
     runAnimation(TiltLoop::TILT_LEVEL);
     onGameBegun();
 }
-
-int TiltActivity::getNextActivity() { return m_game.nextFlow; }
 
 bool TiltActivity::hasActivityStarted() { return m_bActivityStarted; }
 

@@ -9,9 +9,10 @@
 // return from the background starts the clip, and the game with it, over
 // from the beginning.
 //
-// What tells the games apart is a row of data (`Game`) and a few overrides:
-// each game builds its own characters and keeps them in its own fields, and
-// may run animations of its own beside the tilt character.
+// What tells the games apart is their episode row (clip, next flow,
+// marker), a row of game data (`Game`) and a few overrides: each game builds
+// its own characters and keeps them in its own fields, and may run
+// animations of its own beside the tilt character.
 
 #include "activities/motion/TiltLoop.h"
 #include "activity/CActivity.h"
@@ -27,13 +28,9 @@ struct Acceleration;
 
 class TiltActivity : public CActivity {
 public:
-    // One game's row.
+    // What is one game's own; its clip, next flow and marker are its
+    // episode row's.
     struct Game {
-        const char* clip;
-        float startTime;
-        int nextFlow;
-        // The marker index passed to the playhead at the finish.
-        int marker;
         const char* musicLoop;
         const char* startLine;
         const char* secondLine;
@@ -56,7 +53,6 @@ public:
     // Ends at the clip's end; begins the game past 100 ms and plays the
     // second line past 10 s.
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // Silences everything, lets the screen rotate, stops the characters and
     // the accelerometer.
@@ -76,7 +72,9 @@ public:
     [[nodiscard]] bool isSecondLinePlayed() const { return m_bSecondLinePlayed; }
 
 protected:
-    explicit TiltActivity(const Game& game);
+    // The row must outlive the activity (the episode's rows are static);
+    // the game is copied.
+    TiltActivity(const EpisodeStep& step, const Game& game);
     // Removes the tilt character's sheets from the shared cache.
     ~TiltActivity() override;
 

@@ -45,7 +45,7 @@ TEST_F(BuzzAroundTest, ByTheThumbnailTheChildBuzzesHimToAndFroUntilTheTimeIsUp) 
         buzztest::kLeadInSeconds + Activity10::GAME_SECONDS + 4.0);
     ASSERT_TRUE(finished);
     EXPECT_EQ(BuzzFactory::last->requests.back(), "flow 13");
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity10::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 10);
     EXPECT_GT(child.tilts(), 100);
     EXPECT_GE(child.turnsSeen(), 4) << child.whatItDid();
     EXPECT_TRUE(logs_.contains("Activity10 :: direction left position left"));

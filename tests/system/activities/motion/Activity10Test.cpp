@@ -159,7 +159,7 @@ TEST_F(Activity10Test, ReachedByTheFlowTheGameRunsItsTimeLeavesByTheMiddleAndHan
     EXPECT_NEAR(finish - voice, 18.0, 2 * kFrame);
 
     EXPECT_EQ(BuzzFactory::last->requests.back(), "flow 13");
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity10::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 10);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
 

@@ -28,10 +28,11 @@ using testsupport::StandInStep;
 class BuzzFactory : public testsupport::RecordingFactory<BuzzFactory> {
 protected:
     CActivity* activityForFlow(int flow) override {
-        return flow == kFlowBuzz ? new Activity10() : StandInStep::forNumber(flow);
+        return flow == kFlowBuzz ? new Activity10(*EpisodeTable::stepForFlow(flow))
+                                 : StandInStep::forNumber(flow);
     }
     CActivity* activityForThumbnail(int thumbnail) override {
-        return thumbnail == kThumbBuzz ? new Activity10()
+        return thumbnail == kThumbBuzz ? new Activity10(*EpisodeTable::stepForPlayhead(thumbnail))
                                        : StandInStep::forNumber(thumbnail, EpisodeTable::THUMBNAIL_COUNT);
     }
 };
@@ -48,7 +49,7 @@ protected:
     void writeAssets() const override {
         writeLaunchAssets();
         writeClip(StandInStep::CLIP, 10.0);
-        writeClip(Activity10::CLIP, kLeadInSeconds);
+        writeClip("QMTZ_LeadIn10.mp4", kLeadInSeconds);
         writePicture(Activity10::BACKGROUND, 852, 479);
         // Sizes as the pack has them; Pobbin's sets the movement rectangle.
         writeSheet(Activity10::GRIMBLE_BODY_SHEET, Activity10::GRIMBLE_BODY_PREFIX, 1,
