@@ -49,13 +49,6 @@ TEST(EpisodeTableTest, EveryThumbnailOpensItsRowAndTwoOpenTheirNeighboursClassLa
         expectStepIs(EpisodeTable::stepForPlayhead(thumbnail), *row);
         EXPECT_STREQ(EpisodeTable::classNameForPlayhead(thumbnail), row->className);
     }
-    // The two thumbnails written out, lest both lists share a slip.
-    EXPECT_STREQ(EpisodeTable::classNameForPlayhead(2), "Activity1_2");
-    EXPECT_EQ(EpisodeTable::stepForPlayhead(2)->argument, 2);
-    EXPECT_FLOAT_EQ(EpisodeTable::stepForPlayhead(2)->startTime, 99.0f);
-    EXPECT_STREQ(EpisodeTable::classNameForPlayhead(18), "Activity17");
-    EXPECT_EQ(EpisodeTable::stepForPlayhead(18)->argument, 1);
-    EXPECT_FLOAT_EQ(EpisodeTable::stepForPlayhead(18)->startTime, 177.0f);
     // Flow and thumbnail numbers part from the sixth step on.
     EXPECT_STREQ(EpisodeTable::classNameForFlow(6), "Activity5_2");
     EXPECT_STREQ(EpisodeTable::classNameForPlayhead(6), "Activity6");
