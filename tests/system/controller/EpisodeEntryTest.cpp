@@ -27,7 +27,9 @@ using episodenumbers::Row;
 class EntryFactory : public testsupport::RecordingFactory<EntryFactory> {
 protected:
     CActivity* activityForFlow(int flow) override { return episode_.getActivity(flow); }
-    CActivity* activityForThumbnail(int thumbnail) override { return episode_.getActivityFromPlayHead(thumbnail); }
+    CActivity* activityForThumbnail(int thumbnail) override {
+        return episode_.getActivityFromPlayHead(thumbnail);
+    }
 
 private:
     KRV_QMTZ_ActivityFactory episode_;
@@ -97,7 +99,8 @@ TEST_P(EpisodeEntryTest, ByFlowTheLeadInPlaysFromItsBeginningByThumbnailFromItsS
     EXPECT_EQ(current()->isLoadDirect(), c.byThumbnail);
     const int from = c.byThumbnail ? static_cast<int>(c.row.startTime * 1000.0f) : 0;
     EXPECT_GE(position(), from);
-    EXPECT_LT(position(), from + 1000) << (c.byThumbnail ? "from the start time" : "from the clip's beginning");
+    EXPECT_LT(position(), from + 1000)
+        << (c.byThumbnail ? "from the start time" : "from the clip's beginning");
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, EpisodeEntryTest, ::testing::ValuesIn(entryCases()),

@@ -93,8 +93,8 @@ TEST(EpisodeTableTest, ANormalRunVisitsEveryStepButTwentyTwoAndEndsTheEpisode) {
         visited.push_back(flow);
         flow = step->nextFlow;
     }
-    const std::vector<int> expected = {1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                       16, 17, 18, 19, 20, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+    const std::vector<int> expected = {1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                       17, 18, 19, 20, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
     EXPECT_EQ(visited, expected);
 }
 

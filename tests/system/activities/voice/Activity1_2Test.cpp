@@ -173,7 +173,8 @@ TEST_P(Activity1_2EntryTest, TheGameIsWonByTurningTheHandleDownAndHandsOverToFlo
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Activity1_2EntryTest,
-                         ::testing::Values(EntryCase{"ByTheFlow", 0, true}, EntryCase{"ByThumbnailOne", 1, true},
+                         ::testing::Values(EntryCase{"ByTheFlow", 0, true},
+                                           EntryCase{"ByThumbnailOne", 1, true},
                                            EntryCase{"ByThumbnailTwo", 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
