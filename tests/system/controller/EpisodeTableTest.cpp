@@ -1,24 +1,87 @@
+// The episode table against the episode's numbers written out in
+// EpisodeNumbers.h: every flow row, what every thumbnail opens, the
+// thumbnail that stands for each step, and the numbers that are no step.
+
 #include "controller/EpisodeTable.h"
+#include "tests/system/controller/EpisodeNumbers.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+using episodenumbers::FLOW_ROWS;
+using episodenumbers::Row;
+
+void expectStepIs(const EpisodeStep* step, const Row& row) {
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->flow, row.flow);
+    EXPECT_STREQ(step->className, row.className);
+    EXPECT_EQ(step->argument, row.argument);
+    EXPECT_STREQ(step->clip, row.clip);
+    EXPECT_FLOAT_EQ(step->startTime, row.startTime);
+    EXPECT_EQ(step->nextFlow, row.nextFlow);
+    EXPECT_EQ(step->thumbnail, row.thumbnail);
+    EXPECT_EQ(step->marker, row.marker);
+}
+
+TEST(EpisodeTableTest, EveryFlowRowHoldsTheEpisodesNumbers) {
+    for (const Row& row : FLOW_ROWS) {
+        SCOPED_TRACE("flow " + std::to_string(row.flow));
+        expectStepIs(EpisodeTable::stepForFlow(row.flow), row);
+        EXPECT_STREQ(EpisodeTable::classNameForFlow(row.flow), row.className);
+    }
+    // Nothing between 1 and 33 is a step that the list above does not hold.
+    int steps = 0;
+    for (int flow = EpisodeTable::FIRST_FLOW; flow <= EpisodeTable::LAST_FLOW; ++flow) {
+        steps += EpisodeTable::stepForFlow(flow) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(steps, static_cast<int>(FLOW_ROWS.size()));
+}
+
+TEST(EpisodeTableTest, EveryThumbnailOpensItsRowAndTwoOpenTheirNeighboursClassLaterInTheClip) {
+    for (int thumbnail = 1; thumbnail <= 27; ++thumbnail) {
+        SCOPED_TRACE("thumbnail " + std::to_string(thumbnail));
+        const Row* row = episodenumbers::rowForThumbnail(thumbnail);
+        ASSERT_NE(row, nullptr);
+        expectStepIs(EpisodeTable::stepForPlayhead(thumbnail), *row);
+        EXPECT_STREQ(EpisodeTable::classNameForPlayhead(thumbnail), row->className);
+    }
+    // Flow and thumbnail numbers part from the sixth step on.
+    EXPECT_STREQ(EpisodeTable::classNameForFlow(6), "Activity5_2");
+    EXPECT_STREQ(EpisodeTable::classNameForPlayhead(6), "Activity6");
+}
+
 TEST(EpisodeTableTest, NoStepHasTheNumbersOutsideTheEpisode) {
-    for (int flow : {-1, 0, 2, 21, 34, 35, 1000}) {
+    for (int flow : episodenumbers::NOT_A_FLOW) {
         SCOPED_TRACE(flow);
         EXPECT_EQ(EpisodeTable::stepForFlow(flow), nullptr);
         EXPECT_EQ(EpisodeTable::classNameForFlow(flow), nullptr);
         EXPECT_EQ(EpisodeTable::playheadNumberForFlow(flow), EpisodeTable::NO_THUMBNAIL);
     }
-    for (int thumbnail : {-5, 0, 28, 34}) {
+    for (int thumbnail : episodenumbers::NOT_A_THUMBNAIL) {
         SCOPED_TRACE(thumbnail);
         EXPECT_EQ(EpisodeTable::stepForPlayhead(thumbnail), nullptr);
         EXPECT_EQ(EpisodeTable::classNameForPlayhead(thumbnail), nullptr);
+    }
+}
+
+TEST(EpisodeTableTest, EveryStepStandsOnItsThumbnailAndASplitsSecondHalfOnTheFirstHalfs) {
+    // Flow -> playhead number: the row's own thumbnail, else the first
+    // half's for the second half of a split step, and the last thumbnail for
+    // the closing clip.
+    const std::vector<std::pair<int, int>> cases = {
+        {1, 1},   {3, 3},   {4, 4},   {5, 5},   {6, 5},   {7, 6},   {8, 7},   {9, 8},
+        {10, 8},  {11, 9},  {12, 10}, {13, 11}, {14, 12}, {15, 12}, {16, 13}, {17, 14},
+        {18, 15}, {19, 16}, {20, 17}, {22, 18}, {23, 19}, {24, 20}, {25, 21}, {26, 22},
+        {27, 22}, {28, 23}, {29, 24}, {30, 25}, {31, 26}, {32, 27}, {33, 27},
+    };
+    ASSERT_EQ(cases.size(), FLOW_ROWS.size());
+    for (const auto& [flow, playhead] : cases) {
+        SCOPED_TRACE("flow " + std::to_string(flow));
+        EXPECT_EQ(EpisodeTable::playheadNumberForFlow(flow), playhead);
     }
 }
 
@@ -27,114 +90,12 @@ TEST(EpisodeTableTest, ANormalRunVisitsEveryStepButTwentyTwoAndEndsTheEpisode) {
     for (int flow = 1; flow != EpisodeTable::END_OF_EPISODE && visited.size() < 100;) {
         const EpisodeStep* step = EpisodeTable::stepForFlow(flow);
         ASSERT_NE(step, nullptr) << "flow " << flow << " is reached but is no step";
-        EXPECT_EQ(step->flow, flow);
         visited.push_back(flow);
         flow = step->nextFlow;
     }
-    std::vector<int> expected = {1};
-    for (int flow = 3; flow <= 33; ++flow) {
-        if (flow != 21 && flow != 22) {
-            expected.push_back(flow);
-        }
-    }
+    const std::vector<int> expected = {1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                       17, 18, 19, 20, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
     EXPECT_EQ(visited, expected);
-}
-
-TEST(EpisodeTableTest, EveryThumbnailOpensOneStepAndTheSplitHalvesHaveNone) {
-    std::set<int> withoutThumbnail;
-    for (int flow = 1; flow <= 33; ++flow) {
-        const EpisodeStep* step = EpisodeTable::stepForFlow(flow);
-        if (step != nullptr && step->thumbnail == EpisodeTable::NO_THUMBNAIL) {
-            withoutThumbnail.insert(flow);
-        }
-    }
-    EXPECT_EQ(withoutThumbnail, (std::set<int>{6, 10, 15, 22, 27, 33}));
-    for (int thumbnail = 1; thumbnail <= EpisodeTable::THUMBNAIL_COUNT; ++thumbnail) {
-        SCOPED_TRACE(thumbnail);
-        const EpisodeStep* step = EpisodeTable::stepForPlayhead(thumbnail);
-        ASSERT_NE(step, nullptr);
-        EXPECT_EQ(step->thumbnail, thumbnail);
-        const EpisodeStep* row = EpisodeTable::stepForFlow(step->flow);
-        ASSERT_NE(row, nullptr);
-        // The object a thumbnail opens is its flow row's class and clip.
-        EXPECT_STREQ(step->className, row->className);
-        EXPECT_STREQ(step->clip, row->clip);
-        EXPECT_EQ(step->nextFlow, row->nextFlow);
-    }
-}
-
-TEST(EpisodeTableTest, TwoThumbnailsOpenTheirNeighboursClassLaterInTheClip) {
-    struct Case {
-        int thumbnail;
-        const char* className;
-        int argument;
-        float startTime;
-        int flow;
-    };
-    const std::vector<Case> cases = {
-        {1, "Activity1_2", 1, 0.0f, 1},
-        {2, "Activity1_2", 2, 99.0f, 1},
-        {17, "Activity17", 0, 105.0f, 20},
-        {18, "Activity17", 1, 177.0f, 20},
-        {6, "Activity6", EpisodeTable::NO_ARGUMENT, 0.0f, 7},
-        {27, "Activity27", EpisodeTable::NO_ARGUMENT, 52.1f, 32},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.thumbnail);
-        const EpisodeStep* step = EpisodeTable::stepForPlayhead(c.thumbnail);
-        ASSERT_NE(step, nullptr);
-        EXPECT_STREQ(step->className, c.className);
-        EXPECT_EQ(step->argument, c.argument);
-        EXPECT_FLOAT_EQ(step->startTime, c.startTime);
-        EXPECT_EQ(step->flow, c.flow);
-    }
-    EXPECT_STREQ(EpisodeTable::classNameForFlow(6), "Activity5_2");
-    EXPECT_STREQ(EpisodeTable::classNameForPlayhead(6), "Activity6");
-}
-
-TEST(EpisodeTableTest, EveryStepHasAPlayheadNumber) {
-    // Flow -> playhead number where the two differ or a step has no
-    // thumbnail of its own; every other step keeps its own thumbnail.
-    const std::vector<std::pair<int, int>> differing = {
-        {6, 5}, {7, 6}, {8, 7}, {9, 8}, {10, 8}, {15, 12}, {22, 18}, {26, 22}, {27, 22}, {32, 27}, {33, 27},
-    };
-    for (const auto& [flow, playhead] : differing) {
-        SCOPED_TRACE(flow);
-        EXPECT_EQ(EpisodeTable::playheadNumberForFlow(flow), playhead);
-    }
-    for (int flow = 1; flow <= 33; ++flow) {
-        SCOPED_TRACE(flow);
-        const EpisodeStep* step = EpisodeTable::stepForFlow(flow);
-        if (step == nullptr) {
-            continue;
-        }
-        const int playhead = EpisodeTable::playheadNumberForFlow(flow);
-        ASSERT_GE(playhead, 1);
-        ASSERT_LE(playhead, EpisodeTable::THUMBNAIL_COUNT);
-        if (step->thumbnail != EpisodeTable::NO_THUMBNAIL) {
-            EXPECT_EQ(playhead, step->thumbnail);
-        }
-    }
-}
-
-TEST(EpisodeTableTest, MarkersFollowTheFinishingStep) {
-    const std::vector<std::pair<int, int>> markers = {
-        {1, 2},
-        {3, 3},
-        {5, EpisodeTable::NO_MARKER},
-        {6, 5},
-        {10, 8},
-        {20, EpisodeTable::NO_MARKER},
-        {22, 18},
-        {31, 26},
-        {32, EpisodeTable::NO_MARKER},
-        {33, EpisodeTable::NO_MARKER},
-    };
-    for (const auto& [flow, marker] : markers) {
-        SCOPED_TRACE(flow);
-        ASSERT_NE(EpisodeTable::stepForFlow(flow), nullptr);
-        EXPECT_EQ(EpisodeTable::stepForFlow(flow)->marker, marker);
-    }
 }
 
 }  // namespace

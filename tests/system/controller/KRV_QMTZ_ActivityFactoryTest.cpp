@@ -1,3 +1,8 @@
+// The episode's factory: what a number makes (the class of the episode's
+// row, with that row's clip, start time and next flow), null with a log line
+// for numbers that are no step, every class the table names built into the
+// app, and the hand-over of a new object with one reference to the caller.
+
 #include "activity/CActivity.h"
 #include "controller/EpisodeTable.h"
 #include "controller/KRV_QMTZ_ActivityFactory.h"
@@ -5,14 +10,17 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FakeHostRuntime.h"
 #include "playhead/PlayHead.h"
+#include "tests/support/LogCapture.h"
+#include "tests/system/controller/EpisodeNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 
 namespace {
+
+using episodenumbers::Row;
 
 class KRV_QMTZ_ActivityFactoryTest : public ::testing::Test {
 protected:
@@ -33,26 +41,22 @@ protected:
         engine::Director::resetInstance();
     }
 
-    // Checks a created activity against the table entry it stands for, then
-    // releases it; answers its class name, or "" for null.
-    static std::string checkAndRelease(CActivity* activity, const EpisodeStep* step) {
-        if (activity == nullptr) {
-            return "";
-        }
-        EXPECT_NE(step, nullptr);
+    // Checks a made activity against the episode's row and the hand-over,
+    // then releases it.
+    static void expectMadeAsRowAndRelease(CActivity* activity, const Row& row) {
+        ASSERT_NE(activity, nullptr);
         EXPECT_EQ(activity->getReferenceCount(), 1u) << "the caller owns the one reference";
+        EXPECT_FALSE(engine::AutoreleasePool::current().contains(activity)) << "not autoreleased";
         EXPECT_EQ(activity->getParent(), nullptr);
-        if (step != nullptr) {
-            EXPECT_STREQ(activity->getClassName(), step->className);
-            EXPECT_EQ(activity->getVideoFileName(), step->clip);
-            EXPECT_FLOAT_EQ(activity->getStartTime(), step->startTime);
-            EXPECT_EQ(activity->getNextActivity(), step->nextFlow);
-        }
-        std::string name = activity->getClassName();
+        EXPECT_STREQ(activity->getClassName(), row.className);
+        EXPECT_EQ(activity->getVideoFileName(), row.clip);
+        EXPECT_FLOAT_EQ(activity->getStartTime(), row.startTime);
+        EXPECT_EQ(activity->getNextActivity(), row.nextFlow);
+        EXPECT_FALSE(activity->isLoadDirect()) << "a made activity has not been entered yet";
         activity->release();
-        return name;
     }
 
+    testsupport::LogCapture logs_;
     engine::FakeHostRuntime fake_;
     std::unique_ptr<VidletFactory> factory_;
 };
@@ -63,39 +67,60 @@ TEST_F(KRV_QMTZ_ActivityFactoryTest, OnlyThisEpisodeHasAFactory) {
     }
 }
 
-TEST_F(KRV_QMTZ_ActivityFactoryTest, FlowNumbersBuildTheTablesClasses) {
-    std::set<int> built;
-    for (int flow = -2; flow <= 40; ++flow) {
-        SCOPED_TRACE(flow);
-        if (!checkAndRelease(factory_->getActivity(flow), EpisodeTable::stepForFlow(flow)).empty()) {
-            built.insert(flow);
-        }
+TEST_F(KRV_QMTZ_ActivityFactoryTest, AFlowNumberMakesItsRowsClassWithItsClipStartAndNextFlow) {
+    for (const Row& row : episodenumbers::FLOW_ROWS) {
+        SCOPED_TRACE("flow " + std::to_string(row.flow));
+        expectMadeAsRowAndRelease(factory_->getActivity(row.flow), row);
     }
-    // Every step of the episode; 2 and 21 are no steps.
-    std::set<int> steps;
-    for (int flow = 1; flow <= 33; ++flow) {
-        if (flow != 2 && flow != 21) {
-            steps.insert(flow);
-        }
-    }
-    EXPECT_EQ(built, steps);
 }
 
-TEST_F(KRV_QMTZ_ActivityFactoryTest, ThumbnailsBuildTheTablesClasses) {
-    std::set<int> built;
-    for (int thumbnail = -2; thumbnail <= 35; ++thumbnail) {
-        SCOPED_TRACE(thumbnail);
-        if (!checkAndRelease(factory_->getActivityFromPlayHead(thumbnail),
-                             EpisodeTable::stepForPlayhead(thumbnail))
-                 .empty()) {
-            built.insert(thumbnail);
+TEST_F(KRV_QMTZ_ActivityFactoryTest, AThumbnailMakesTheClassItOpensWithItsStartTime) {
+    for (int thumbnail = 1; thumbnail <= 27; ++thumbnail) {
+        SCOPED_TRACE("thumbnail " + std::to_string(thumbnail));
+        const Row* row = episodenumbers::rowForThumbnail(thumbnail);
+        ASSERT_NE(row, nullptr);
+        expectMadeAsRowAndRelease(factory_->getActivityFromPlayHead(thumbnail), *row);
+    }
+}
+
+TEST_F(KRV_QMTZ_ActivityFactoryTest, NumbersThatAreNoStepMakeNothingAndSaySo) {
+    for (int flow : episodenumbers::NOT_A_FLOW) {
+        SCOPED_TRACE("flow " + std::to_string(flow));
+        EXPECT_EQ(factory_->getActivity(flow), nullptr);
+        EXPECT_TRUE(logs_.contains("getActivity: flow number " + std::to_string(flow) +
+                                   " is no step of the episode"));
+    }
+    for (int thumbnail : episodenumbers::NOT_A_THUMBNAIL) {
+        SCOPED_TRACE("thumbnail " + std::to_string(thumbnail));
+        EXPECT_EQ(factory_->getActivityFromPlayHead(thumbnail), nullptr);
+        EXPECT_TRUE(logs_.contains("getActivityFromPlayHead: thumbnail " + std::to_string(thumbnail) +
+                                   " is no step of the episode"));
+    }
+}
+
+TEST_F(KRV_QMTZ_ActivityFactoryTest, EveryClassTheTableNamesIsBuiltIntoTheApp) {
+    // Walks the table itself, not the written-out rows: a row added to the
+    // table whose class the registry lacks would make nothing.
+    auto expectMadeFrom = [](CActivity* activity, const EpisodeStep* step) {
+        ASSERT_NE(activity, nullptr) << step->className << " is not registered";
+        EXPECT_STREQ(activity->getClassName(), step->className);
+        EXPECT_EQ(activity->getNextActivity(), step->nextFlow);
+        EXPECT_EQ(activity->getVideoFileName(), step->clip);
+        activity->release();
+    };
+    for (int flow = EpisodeTable::FIRST_FLOW; flow <= EpisodeTable::LAST_FLOW; ++flow) {
+        if (const EpisodeStep* step = EpisodeTable::stepForFlow(flow)) {
+            SCOPED_TRACE("flow " + std::to_string(flow));
+            expectMadeFrom(factory_->getActivity(flow), step);
         }
     }
-    std::set<int> thumbnails;
-    for (int thumbnail = 1; thumbnail <= 27; ++thumbnail) {
-        thumbnails.insert(thumbnail);
+    for (int thumbnail = 1; thumbnail <= EpisodeTable::THUMBNAIL_COUNT; ++thumbnail) {
+        SCOPED_TRACE("thumbnail " + std::to_string(thumbnail));
+        const EpisodeStep* step = EpisodeTable::stepForPlayhead(thumbnail);
+        ASSERT_NE(step, nullptr);
+        expectMadeFrom(factory_->getActivityFromPlayHead(thumbnail), step);
     }
-    EXPECT_EQ(built, thumbnails);
+    EXPECT_FALSE(logs_.contains("is not built into this app"));
 }
 
 TEST_F(KRV_QMTZ_ActivityFactoryTest, AJumpToThumbnailFiveContinuesWithTheSplitsSecondHalf) {
@@ -103,8 +128,12 @@ TEST_F(KRV_QMTZ_ActivityFactoryTest, AJumpToThumbnailFiveContinuesWithTheSplitsS
     ASSERT_NE(activity, nullptr);
     EXPECT_STREQ(activity->getClassName(), "Activity5_1");
     EXPECT_EQ(activity->getNextActivity(), 6);
-    EXPECT_STREQ(EpisodeTable::classNameForFlow(activity->getNextActivity()), "Activity5_2");
     activity->release();
+    CActivity* next = factory_->getActivity(6);
+    ASSERT_NE(next, nullptr);
+    EXPECT_STREQ(next->getClassName(), "Activity5_2");
+    EXPECT_EQ(next->getNextActivity(), 7);
+    next->release();
 }
 
 }  // namespace

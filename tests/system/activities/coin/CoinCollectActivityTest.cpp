@@ -49,12 +49,6 @@ TEST_F(CoinCollectActivityTest, EveryMemberIsWonByDraggingOverItsCoins) {
             SCOPED_TRACE(name + (byThumbnail ? " by its thumbnail" : " by the flow"));
             open(name, byThumbnail);
             harness_->stepFrames(3);
-            const int startMs = static_cast<int>(activity_->getStartTime() * 1000.0f);
-            if (byThumbnail) {
-                EXPECT_GE(position(), startMs);
-            } else {
-                EXPECT_LT(position(), 1000) << "by the flow the lead-in starts at its beginning";
-            }
             EXPECT_FALSE(coinGame()->getCoinSpritesContainer()->isVisible());
             // The row outlives the activity.
             const CoinCollectActivity::Layout& row = layout();

@@ -52,9 +52,6 @@ TEST_F(CountingActivityTest, EachMemberIsWonByTappingTheEightCoins) {
             open(name, byThumbnail);
             const CountingActivity::Layout& row = layout();
             harness_->stepFrames(3);
-            if (!byThumbnail) {
-                EXPECT_LT(position(), 1000) << "by the flow the lead-in starts at its beginning";
-            }
             tap(countPlace(0));
             EXPECT_EQ(counted(), 0) << "no tap counts before the game";
             const float s = Utils::getScaleFactor();

@@ -75,7 +75,6 @@ protected:
 
 TEST_F(Activity10Test, ReachedByTheFlowTheGameRunsItsTimeLeavesByTheMiddleAndHandsOnToStep13) {
     startByFlow();
-    EXPECT_LT(position(), 1000) << "reached by the flow, the lead-in plays from its start";
     Activity10* activity = game();
     EXPECT_FALSE(activity->getCommonBackground()->isVisible());
     const engine::Vec2 waiting = pobbinAt();

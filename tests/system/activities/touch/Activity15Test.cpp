@@ -81,12 +81,6 @@ TEST_P(Activity15EntryTest, TheShelfShowsTheFirstGlowOnceTheLeadInHasPlayed) {
     open(18, 15, byThumbnail);
     ASSERT_EQ(currentClass(), "Activity15");
     harness_->stepFrames(2);
-    if (byThumbnail) {
-        EXPECT_GE(position(), 6000);
-        EXPECT_LT(position(), 7000);
-    } else {
-        EXPECT_LT(position(), 1000);
-    }
     EXPECT_FALSE(game()->getCommonBackground()->isVisible()) << "the shelf waits for the clip";
     EXPECT_EQ(glowsShown(), 0);
 

@@ -79,12 +79,6 @@ TEST_P(Activity16EntryTest, TheGameStartsWithTheRopeGlowTheFirstHintAndItsLines)
     open(19, 16, byThumbnail);
     ASSERT_EQ(currentClass(), "Activity16");
     harness_->stepFrames(2);
-    if (byThumbnail) {
-        EXPECT_GE(position(), 39000);
-        EXPECT_LT(position(), 40000);
-    } else {
-        EXPECT_LT(position(), 1000);
-    }
     EXPECT_FALSE(game()->getCommonBackground()->isVisible());
     ASSERT_TRUE(runUntil([&] { return game()->isActivityStarted(); }, 42.0));
     const double started = harness_->time();

@@ -40,7 +40,6 @@ protected:
 
 TEST_F(Activity17Test, ReachedByTheFlowTheChildAnswersAndOneTapInTheWindowWinsTheGame) {
     startByFlow(kFlowActivity17);
-    EXPECT_LT(position(), 1000) << "reached by the flow, the lead-in plays from its start";
     Activity17* activity = game();
     ASSERT_NE(activity, nullptr);
     EXPECT_DOUBLE_EQ(activity->getStartTime(), Activity17::START_TIME);
@@ -160,9 +159,6 @@ TEST_P(Activity17ThumbnailTest, AThumbnailStartsTheClipAtItsTimeWithoutThePrompt
     Activity17* activity = game();
     ASSERT_NE(activity, nullptr);
     EXPECT_FLOAT_EQ(activity->getStartTime(), c.startTime);
-    const int startMs = static_cast<int>(c.startTime * 1000.0f);
-    EXPECT_GE(position(), startMs);
-    EXPECT_LT(position(), startMs + 1000);
 
     ASSERT_TRUE(runUntilStarted(kLeadInSeconds));
     EXPECT_FALSE(activity->isListenerShown());

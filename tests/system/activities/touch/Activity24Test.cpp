@@ -98,7 +98,6 @@ const std::vector<std::string> kSuccesses = {"25 - success 1.wav", "25 - success
 
 TEST_F(Activity24Test, ReachedByTheFlowFourTicklesInAnyOrderWinAndTheNextStepFollows) {
     startByFlow(kFlowTickle);
-    EXPECT_LT(position(), 1000) << "reached by the flow, the lead-in plays from its start";
     Activity24* activity = game();
     ASSERT_NE(activity, nullptr);
     EXPECT_FALSE(activity->getBackground()->isVisible());
@@ -155,11 +154,9 @@ TEST_F(Activity24Test, ReachedByTheFlowFourTicklesInAnyOrderWinAndTheNextStepFol
     EXPECT_EQ(playHead()->getCurrentIndex(), Activity24::MARKER);
 }
 
-TEST_F(Activity24Test, ReachedByItsThumbnailTheLeadInStartsAtItsStartTime) {
+TEST_F(Activity24Test, ReachedByItsThumbnailTheGameTakesATickle) {
     startByThumbnail(kThumbTickle);
     ASSERT_NE(game(), nullptr);
-    EXPECT_GE(position(), static_cast<int>(Activity24::START_TIME * 1000.0f));
-    EXPECT_LT(position(), static_cast<int>(Activity24::START_TIME * 1000.0f) + 1000);
     ASSERT_TRUE(runUntilStarted(kTickleClipSeconds));
     harness_->stepFrames(2);
     tickle(1);

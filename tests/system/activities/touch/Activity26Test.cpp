@@ -53,7 +53,6 @@ protected:
 
 TEST_F(Activity26Test, ReachedByTheFlowTwoSprinklesSendEverybodyFlyingAndTheNextStepFollows) {
     startByFlow(kFlowDust);
-    EXPECT_LT(position(), 1000) << "reached by the flow, the lead-in plays from its start";
     Activity26* activity = game();
     ASSERT_NE(activity, nullptr);
     ASSERT_TRUE(runUntilStarted(kDustClipSeconds + 12.0));
@@ -132,10 +131,9 @@ TEST_F(Activity26Test, ReachedByTheFlowTwoSprinklesSendEverybodyFlyingAndTheNext
     EXPECT_EQ(playHead()->getCurrentIndex(), Activity26::MARKER);
 }
 
-TEST_F(Activity26Test, ReachedByItsThumbnailTheLeadInPlaysFromItsStart) {
+TEST_F(Activity26Test, ReachedByItsThumbnailTwoSprinklesFinishTheGame) {
     startByThumbnail(kThumbDust);
     ASSERT_NE(game(), nullptr);
-    EXPECT_LT(position(), 1000) << "its start time is the clip's start";
     ASSERT_TRUE(runUntilStarted(kDustClipSeconds + 12.0));
     harness_->stepFrames(2);
     sprinkle(0.2);

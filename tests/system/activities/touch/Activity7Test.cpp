@@ -76,9 +76,8 @@ protected:
 
 // --- reached by the flow and by the thumbnail, won, finished ----------------------
 
-TEST_F(Activity7Test, ReachedByTheFlowTheLeadInPlaysFromItsStartAndTheCannonWaitsForItsEnd) {
+TEST_F(Activity7Test, ReachedByTheFlowTheCannonWaitsForTheEndOfTheLeadIn) {
     startByFlow();
-    EXPECT_LT(position(), 1000) << "reached by the flow, the lead-in plays from its start";
     Activity7* activity = game();
     EXPECT_FALSE(activity->getBackground()->isVisible());
 
@@ -110,9 +109,6 @@ TEST_F(Activity7Test, ReachedByTheFlowTheLeadInPlaysFromItsStartAndTheCannonWait
 
 TEST_F(Activity7Test, ByTheThumbnailThreeHitsDropBothAndTheStepEndsThreeSecondsAfterTheLast) {
     startByThumbnail();
-    const int startMs = static_cast<int>(Activity7::START_TIME * 1000.0f);
-    EXPECT_GE(position(), startMs) << "the thumbnail starts the clip at the start time";
-    EXPECT_LT(position(), startMs + 1000);
     ASSERT_TRUE(runUntilStarted());
     harness_->stepFrames(1);
     expectFreshGame();

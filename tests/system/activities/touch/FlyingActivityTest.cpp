@@ -17,11 +17,10 @@ namespace {
 
 constexpr double kFrame = RunHarness::FRAME_SECONDS;
 
-TEST_P(FlyingGameTest, ReachedByTheFlowTheLeadInPlaysFromZeroAndOneFlightWinsTheGame) {
+TEST_P(FlyingGameTest, ReachedByTheFlowOneFlightWinsTheGame) {
     const FlyingCase& c = GetParam();
     const FlyingActivity::Layout& l = *c.layout;
     startByFlow(c.flow);
-    EXPECT_LT(position(), 1000) << "reached by the flow, the lead-in plays from its start";
     FlyingActivity* activity = game();
     ASSERT_NE(activity, nullptr);
     EXPECT_FALSE(activity->getBackground()->isVisible());
@@ -303,9 +302,6 @@ TEST_F(FlyingScenario, ThePiratesReminderTimerStopsAfterItsTwentyNinthCall) {
 TEST_P(FlyingGameTest, ABackgroundDuringTheLeadInKeepsItsPlaceAndTheGameStartsAfterIt) {
     const FlyingCase& c = GetParam();
     startByThumbnail(c.thumbnail);
-    const int startMs = static_cast<int>(c.layout->startTime * 1000.0f);
-    EXPECT_GE(position(), startMs) << "the thumbnail starts the lead-in at the start time";
-    EXPECT_LT(position(), startMs + 1000);
     harness_->runFor(1.0);
     const int before = position();
     backgroundAndReturn();

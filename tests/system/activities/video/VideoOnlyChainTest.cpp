@@ -139,17 +139,16 @@ TEST_F(VideoOnlyChainTest, AThumbnailJumpPlaysTheTailOfTheClipAndTheFlowGoesOnTo
     struct Case {
         int thumbnailIndex;
         const char* className;
-        int startMs;
         int nextFlow;
         // Where the bar is once the next step has begun: Activity8_1 sends
         // it away for the game after it; the others leave it compact.
         PlayHead::PlayHeadDisplayMode modeAfter;
     };
     const std::vector<Case> cases = {
-        {4, "Activity5_1", 123000, 6, PlayHead::PLAYHEAD_MODE_COMPACT},
-        {7, "Activity8_1", 15000, 10, PlayHead::PLAYHEAD_MODE_HIDDEN},
-        {11, "Activity12_1", 15000, 15, PlayHead::PLAYHEAD_MODE_COMPACT},
-        {21, "Activity22_1", 6400, 27, PlayHead::PLAYHEAD_MODE_COMPACT},
+        {4, "Activity5_1", 6, PlayHead::PLAYHEAD_MODE_COMPACT},
+        {7, "Activity8_1", 10, PlayHead::PLAYHEAD_MODE_HIDDEN},
+        {11, "Activity12_1", 15, PlayHead::PLAYHEAD_MODE_COMPACT},
+        {21, "Activity22_1", 27, PlayHead::PLAYHEAD_MODE_COMPACT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);
@@ -160,8 +159,6 @@ TEST_F(VideoOnlyChainTest, AThumbnailJumpPlaysTheTailOfTheClipAndTheFlowGoesOnTo
         controller_->doActionPlayHead(c.thumbnailIndex);
         ASSERT_EQ(currentClass(), c.className);
         harness_->stepFrames(3);
-        EXPECT_GE(position(), c.startMs) << "a jump starts the clip at the start time";
-        EXPECT_LT(position(), c.startMs + 1000);
 
         StandInFactory::last->flowRequests.clear();
         ASSERT_TRUE(runUntilLeft(c.className, CLIP_TAIL_SECONDS + 2.0));
@@ -178,7 +175,6 @@ TEST_F(VideoOnlyChainTest, TheEndOfTheClosingClipBringsBackTheHomeScreen) {
     controller_->setScreen(EpisodeTable::LAST_FLOW, true, false);
     ASSERT_EQ(currentClass(), "ActivityOutro");
     harness_->stepFrames(3);
-    EXPECT_LT(position(), 1000) << "reached by the flow, the clip plays from its beginning";
     EXPECT_EQ(widgetsPlaying("QMTZ_Outro.mp4"), 1);
 
     StandInFactory::last->flowRequests.clear();

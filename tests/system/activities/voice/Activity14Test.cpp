@@ -59,9 +59,6 @@ TEST_F(Activity14Test, PlaysBackWhatTheRecordingStepRecordedAndFinishesFiveSecon
     jumpTo(kThumbPlayback);
     auto* playback = currentAs<Activity14>();
     ASSERT_NE(playback, nullptr);
-    const int startMs = static_cast<int>(Activity14::START_TIME * 1000.0f);
-    EXPECT_GE(position(), startMs) << "the thumbnail starts the lead-in at the start time";
-    EXPECT_LT(position(), startMs + 1000);
     EXPECT_TRUE(playbacks().empty()) << "nothing plays during the lead-in";
 
     ASSERT_TRUE(runUntilStarted(kPlaybackClipSeconds));

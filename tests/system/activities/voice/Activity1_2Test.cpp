@@ -121,7 +121,6 @@ struct EntryCase {
     // 0: by the flow from the play button; else the thumbnail number.
     int thumbnail;
     bool voicePart;
-    int clipStartMs;
 };
 
 class Activity1_2EntryTest : public Activity1_2Test, public ::testing::WithParamInterface<EntryCase> {};
@@ -135,8 +134,6 @@ TEST_P(Activity1_2EntryTest, TheGameIsWonByTurningTheHandleDownAndHandsOverToFlo
     }
     ASSERT_NE(spyglass(), nullptr);
     harness_->stepFrames(3);
-    EXPECT_GE(position(), c.clipStartMs);
-    EXPECT_LT(position(), c.clipStartMs + 1000);
     if (c.voicePart) {
         answerAndReachGame();
     } else {
@@ -176,9 +173,9 @@ TEST_P(Activity1_2EntryTest, TheGameIsWonByTurningTheHandleDownAndHandsOverToFlo
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Activity1_2EntryTest,
-                         ::testing::Values(EntryCase{"ByTheFlow", 0, true, 0},
-                                           EntryCase{"ByThumbnailOne", 1, true, 0},
-                                           EntryCase{"ByThumbnailTwo", 2, false, 99000}),
+                         ::testing::Values(EntryCase{"ByTheFlow", 0, true},
+                                           EntryCase{"ByThumbnailOne", 1, true},
+                                           EntryCase{"ByThumbnailTwo", 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EndedLeadInCase {

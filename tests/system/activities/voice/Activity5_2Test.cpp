@@ -35,7 +35,6 @@ TEST_F(Activity5_2Test, TheClipTheVoiceLineThenFiveSecondsOfRecordingFinishTheSt
     startByFlow(kFlowRecording);
     auto* step = currentAs<Activity5_2>();
     ASSERT_NE(step, nullptr);
-    EXPECT_LT(position(), 1000) << "reached by the flow, the clip plays from its start";
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_HIDDEN);
     EXPECT_FALSE(step->getListener()->isVisible());

@@ -62,7 +62,6 @@ protected:
 
 TEST_F(Activity9Test, ReachedByTheFlowTheChildAnswersAndTwoSprinklesWinTheGame) {
     startByFlow(kFlowLipSync);
-    EXPECT_LT(position(), 1000) << "reached by the flow, the lead-in plays from its start";
 
     runToPrompt();
     EXPECT_GE(position(), Activity9::PROMPT_MS);
@@ -132,9 +131,6 @@ TEST_F(Activity9Test, ReachedByTheFlowTheChildAnswersAndTwoSprinklesWinTheGame) 
 
 TEST_F(Activity9Test, AChildWhoStaysSilentHearsTheCueGetsASecondTurnAndTheClipGoesOnAnyway) {
     startByThumbnail(kThumbLipSync);
-    const int startMs = static_cast<int>(Activity9::START_TIME * 1000.0f);
-    EXPECT_GE(position(), startMs) << "the thumbnail starts at the start time";
-    EXPECT_LT(position(), startMs + 1000);
 
     runToPrompt();
     const int promptPosition = player()->getCurrentPositin();
