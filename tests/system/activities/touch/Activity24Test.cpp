@@ -151,15 +151,15 @@ TEST_F(Activity24Test, ReachedByTheFlowFourTicklesInAnyOrderWinAndTheNextStepFol
     ASSERT_TRUE(runUntilGone(activity, 12.0));
     auto* next = dynamic_cast<tickledust::StandInStep*>(current());
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->flow(), Activity24::NEXT_FLOW);
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity24::MARKER);
+    EXPECT_EQ(next->flow(), 30);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 24);
 }
 
 TEST_F(Activity24Test, ReachedByItsThumbnailTheLeadInStartsAtItsStartTime) {
     startByThumbnail(kThumbTickle);
     ASSERT_NE(game(), nullptr);
-    EXPECT_GE(position(), static_cast<int>(Activity24::START_TIME * 1000.0f));
-    EXPECT_LT(position(), static_cast<int>(Activity24::START_TIME * 1000.0f) + 1000);
+    EXPECT_GE(position(), 24000);
+    EXPECT_LT(position(), 24000 + 1000);
     ASSERT_TRUE(runUntilStarted(kTickleClipSeconds));
     harness_->stepFrames(2);
     tickle(1);

@@ -110,7 +110,7 @@ TEST_F(Activity7Test, ReachedByTheFlowTheLeadInPlaysFromItsStartAndTheCannonWait
 
 TEST_F(Activity7Test, ByTheThumbnailThreeHitsDropBothAndTheStepEndsThreeSecondsAfterTheLast) {
     startByThumbnail();
-    const int startMs = static_cast<int>(Activity7::START_TIME * 1000.0f);
+    const int startMs = 15000;
     EXPECT_GE(position(), startMs) << "the thumbnail starts the clip at the start time";
     EXPECT_LT(position(), startMs + 1000);
     ASSERT_TRUE(runUntilStarted());
@@ -153,7 +153,7 @@ TEST_F(Activity7Test, ByTheThumbnailThreeHitsDropBothAndTheStepEndsThreeSecondsA
     ASSERT_TRUE(runUntilGone(activity, 2.0));
     EXPECT_NEAR(harness_->time() - third, Activity7::FINISH_DELAY, 0.05);
     EXPECT_EQ(CannonFactory::last->requests.back(), "flow " + std::to_string(kFlowAfter));
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity7::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 7);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
     EXPECT_EQ(starts(Activity7::FINAL_LINE).size(), 1u);

@@ -66,7 +66,7 @@ TEST_P(FlyingGameTest, ReachedByTheFlowTheLeadInPlaysFromZeroAndOneFlightWinsThe
 
     ASSERT_TRUE(harness_->runUntil([&] { return currentClass() == c.nextClass; }, 1.0));
     EXPECT_EQ(FlyingFactory::last->requests.back(), "flow " + std::to_string(c.nextFlow));
-    EXPECT_EQ(playHead()->getCurrentIndex(), l.marker);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(c.flow)->marker);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
 
@@ -303,7 +303,7 @@ TEST_F(FlyingScenario, ThePiratesReminderTimerStopsAfterItsTwentyNinthCall) {
 TEST_P(FlyingGameTest, ABackgroundDuringTheLeadInKeepsItsPlaceAndTheGameStartsAfterIt) {
     const FlyingCase& c = GetParam();
     startByThumbnail(c.thumbnail);
-    const int startMs = static_cast<int>(c.layout->startTime * 1000.0f);
+    const int startMs = static_cast<int>(EpisodeTable::stepForFlow(c.flow)->startTime * 1000.0f);
     EXPECT_GE(position(), startMs) << "the thumbnail starts the lead-in at the start time";
     EXPECT_LT(position(), startMs + 1000);
     harness_->runFor(1.0);
