@@ -249,7 +249,7 @@ void FlyingActivity::unscheduleTimers() {
     unschedule(engine::schedule_selector(&FlyingActivity::playLaugh));
 }
 
-// --- the successor and the background -------------------------------------------------
+// --- the background ------------------------------------------------------------------
 
 bool FlyingActivity::hasActivityStarted() { return m_bActivityStarted; }
 
