@@ -9,18 +9,24 @@
 
 namespace {
 
-// The background spans the 852 x 479 design grid.
-constexpr float GRID_WIDTH = 852.0f;
-constexpr float GRID_HEIGHT = 479.0f;
-// Where the hands go: on the rope below the pulleys, and on the rope to
-// their right.
-const engine::Vec2 DOWN_GRIP(365.0f, 280.0f);
-const engine::Vec2 SIDE_GRIP(430.0f, 275.0f);
+// Where the hands go, in the areas where the game takes the rope: across the
+// middle of the pull down, a little under its top, so that the whole pull
+// down stays in it; up the middle of the pull sideways, a little inside its
+// left edge, so that the pull to the right does.
+constexpr float DOWN_GRIP_INSET = 20.0f;
+constexpr float SIDE_GRIP_INSET = 10.0f;
+constexpr engine::Vec2 DOWN_GRIP(Activity16::DOWN_AREA.getMidX(),
+                                 Activity16::DOWN_AREA.getMaxY() - DOWN_GRIP_INSET);
+constexpr engine::Vec2 SIDE_GRIP(Activity16::SIDE_AREA.getMinX() + SIDE_GRIP_INSET,
+                                 Activity16::SIDE_AREA.getMidY());
 
+// A design point of the game, on the screen: the background spans the
+// game's design grid.
 engine::Vec2 onScreen(const engine::Node* background, const engine::Vec2& design) {
     const engine::Size& size = background->getContentSize();
+    const engine::Size& grid = Activity16::DESIGN_GRID;
     return background->convertToWorldSpace(
-        engine::Vec2(design.x * size.width / GRID_WIDTH, design.y * size.height / GRID_HEIGHT));
+        engine::Vec2(design.x * size.width / grid.width, design.y * size.height / grid.height));
 }
 
 }  // namespace

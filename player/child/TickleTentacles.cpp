@@ -7,6 +7,9 @@
 #include "player/child/ChildView.h"
 #include "player/run/RunTarget.h"
 
+// A rub shorter than the game's tickle distance would never tickle.
+static_assert(TickleTentacles::STROKE_DESIGN_UNITS * TickleTentacles::STROKES > Activity24::TICKLE_DISTANCE);
+
 void TickleTentacles::play(ChildView& view) {
     auto* activity = dynamic_cast<Activity24*>(view.screen().currentActivity());
     if (activity == nullptr || !activity->isActivityStarted() || activity->isActivityFinished() ||

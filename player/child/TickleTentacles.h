@@ -10,8 +10,8 @@ class TickleTentacles : public ChildStrategy {
 public:
     // Seconds between two rubs at the least.
     static constexpr double PAUSE_SECONDS = 0.3;
-    // Each move of the rub, and how many: 12 x 40 = 480 design units, well
-    // past the 250 that tickle, turning back every move.
+    // Each move of the rub, and how many, turning back every move: well past
+    // the game's tickle distance (checked where the rub is made).
     static constexpr float STROKE_DESIGN_UNITS = 40.0f;
     static constexpr int STROKES = 12;
 

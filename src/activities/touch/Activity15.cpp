@@ -1,7 +1,6 @@
 #include "activities/touch/Activity15.h"
 
 #include "activity/AudioPlayer.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
 #include "engine/action/FadeIn.h"
 #include "engine/action/FadeOut.h"
@@ -13,7 +12,6 @@
 #include "engine/core/Sprite.h"
 #include "engine/event/Touch.h"
 #include "engine/res/SpriteFrameCache.h"
-#include "playhead/PlayHead.h"
 
 namespace {
 
@@ -68,7 +66,7 @@ const std::array<Activity15::Decoration, Activity15::DECORATION_COUNT> Activity1
     {"int16_hammerGrimble.png", 519, 71},
 }};
 
-Activity15::Activity15() : CActivity(LEAD_IN_CLIP, START_TIME) { init(); }
+Activity15::Activity15(const EpisodeStep& step) : CActivity(step) { init(); }
 
 Activity15::~Activity15() {
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(TENTACLE_SHEET);
@@ -150,11 +148,8 @@ bool Activity15::updateActivity(float /*dt*/) {
         return false;
     }
     if (!m_bActivityStarted) {
-        if (m_pVideoPlayer != nullptr && m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-            m_bActivityStarted = true;
-            if (m_pPlayHead != nullptr) {
-                m_pPlayHead->HiddenMode();
-            }
+        if (hasLeadInCompleted()) {
+            startGameAfterLeadIn();
             AudioPlayer::playSoundInLoop(MUSIC_LOOP);
             m_nVoiceSoundId = AudioPlayer::playSound(START_LINE);
             m_pCommonBackground->setVisible(true);
@@ -164,10 +159,7 @@ bool Activity15::updateActivity(float /*dt*/) {
         return false;
     }
     if (m_bActivityFinished) {
-        if (m_pPlayHead != nullptr) {
-            m_pPlayHead->CompactMode();
-            m_pPlayHead->setCurrentActivity(MARKER_INDEX);
-        }
+        finishWithCompactPlayhead();
         return true;
     }
     // The arm holds the sweep frame for a few display frames; each restarts
@@ -177,10 +169,6 @@ bool Activity15::updateActivity(float /*dt*/) {
     }
     return false;
 }
-
-int Activity15::getNextActivity() { return NEXT_FLOW; }
-
-const char* Activity15::getClassName() const { return "Activity15"; }
 
 bool Activity15::hasActivityStarted() { return m_bActivityStarted; }
 

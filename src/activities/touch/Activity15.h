@@ -3,9 +3,9 @@
 // stand on a shelf; in seven steps one after the other glows (a pulsing
 // highlight, a looping glow sound, and a voice line from the second step
 // on). A tap on the glowing prop sends the arm in from the edge of the
-// screen to sweep it out of the picture. After the seventh take the playhead
-// marker moves to index 15 and flow step 19 follows. A child who waits hears
-// a reminder 21 s and 36 s after the start or after the last take.
+// screen to sweep it out of the picture. The seventh take ends the game. A
+// child who waits hears a reminder 21 s and 36 s after the start or after
+// the last take.
 //
 // A return from the background restarts the game from the first prop with
 // every prop back on the shelf.
@@ -24,8 +24,6 @@ class Touch;
 
 class Activity15 : public CActivity {
 public:
-    static constexpr const char* LEAD_IN_CLIP = "QMTZ_LeadIn16.mp4";
-    static constexpr float START_TIME = 6.0f;
     static constexpr const char* SHELF_FILE = "shelf.png";
     static constexpr const char* TENTACLE_SHEET = "int16_tentacle.plist";
     static constexpr const char* TENTACLE_PREFIX = "int16_tentacle";
@@ -56,8 +54,6 @@ public:
 
     static constexpr int STEP_COUNT = 7;
     static constexpr int DECORATION_COUNT = 5;
-    static constexpr int MARKER_INDEX = 15;
-    static constexpr int NEXT_FLOW = 19;
 
     // One step of the game: the prop to take, its highlight, the line that
     // opens the step, where the arm comes from and where the prop goes.
@@ -86,12 +82,10 @@ public:
     static const std::array<Step, STEP_COUNT> STEPS;
     static const std::array<Decoration, DECORATION_COUNT> DECORATIONS;
 
-    Activity15();
+    explicit Activity15(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     [[nodiscard]] bool hasActivityStarted() override;
     void beginActivity() override;

@@ -10,7 +10,6 @@
 #include "engine/core/Sprite.h"
 #include "engine/event/Touch.h"
 #include "engine/res/SpriteFrameCache.h"
-#include "playhead/PlayHead.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ constexpr int FIRST_BACKWARD_FRAME = 4;
 
 }  // namespace
 
-Activity16::Activity16() : CActivity(LEAD_IN_CLIP, START_TIME) { init(); }
+Activity16::Activity16(const EpisodeStep& step) : CActivity(step) { init(); }
 
 Activity16::~Activity16() {
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
@@ -131,29 +130,24 @@ void Activity16::YArrowComplete() {
     m_pArrow->hide();
 }
 
-bool Activity16::isTouchInside(const engine::Touch* touch, float left, float right, float bottom,
-                               float top) const {
+bool Activity16::isTouchInside(const engine::Touch* touch, const engine::Rect& area) const {
     if (touch == nullptr) {
         return false;
     }
     const float s = m_fScaleFactor;
-    const engine::Vec2 area[4] = {
-        engine::Vec2(left / s, bottom / s),
-        engine::Vec2(left / s, top / s),
-        engine::Vec2(right / s, top / s),
-        engine::Vec2(right / s, bottom / s),
+    const engine::Vec2 corners[4] = {
+        engine::Vec2(area.getMinX() / s, area.getMinY() / s),
+        engine::Vec2(area.getMinX() / s, area.getMaxY() / s),
+        engine::Vec2(area.getMaxX() / s, area.getMaxY() / s),
+        engine::Vec2(area.getMaxX() / s, area.getMinY() / s),
     };
     const engine::Vec2 local = m_pCommonBackground->convertToNodeSpace(touch->getLocation());
-    return Utils::checkPoint(area, local.x, local.y, 4);
+    return Utils::checkPoint(corners, local.x, local.y, 4);
 }
 
-bool Activity16::isTouchInsideX(const engine::Touch* touch) const {
-    return isTouchInside(touch, SIDE_AREA_LEFT, SIDE_AREA_RIGHT, SIDE_AREA_BOTTOM, SIDE_AREA_TOP);
-}
+bool Activity16::isTouchInsideX(const engine::Touch* touch) const { return isTouchInside(touch, SIDE_AREA); }
 
-bool Activity16::isTouchInsideY(const engine::Touch* touch) const {
-    return isTouchInside(touch, DOWN_AREA_LEFT, DOWN_AREA_RIGHT, DOWN_AREA_BOTTOM, DOWN_AREA_TOP);
-}
+bool Activity16::isTouchInsideY(const engine::Touch* touch) const { return isTouchInside(touch, DOWN_AREA); }
 
 // --- the frame ---------------------------------------------------------------
 
@@ -162,11 +156,8 @@ bool Activity16::updateActivity(float /*dt*/) {
         return false;
     }
     if (!m_bActivityStarted) {
-        if (m_pVideoPlayer != nullptr && m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-            if (m_pPlayHead != nullptr) {
-                m_pPlayHead->HiddenMode();
-            }
-            m_bActivityStarted = true;
+        if (hasLeadInCompleted()) {
+            startGameAfterLeadIn();
             m_pCommonBackground->setVisible(true);
             m_pPulley->setVisible(true);
             m_pLeftPulley->show();
@@ -185,10 +176,7 @@ bool Activity16::updateActivity(float /*dt*/) {
     if (m_bActivityFinished) {
         AudioPlayer::stopSound(m_nVoiceSoundId);
         m_nVoiceSoundId = AudioPlayer::playSound(KNOT_FREE_SOUND);
-        if (m_pPlayHead != nullptr) {
-            m_pPlayHead->CompactMode();
-            m_pPlayHead->setCurrentActivity(MARKER_INDEX);
-        }
+        finishWithCompactPlayhead();
         return true;
     }
     if (m_bSpringBack) {
@@ -203,10 +191,6 @@ bool Activity16::updateActivity(float /*dt*/) {
     }
     return false;
 }
-
-int Activity16::getNextActivity() { return NEXT_FLOW; }
-
-const char* Activity16::getClassName() const { return "Activity16"; }
 
 bool Activity16::hasActivityStarted() { return m_bActivityStarted; }
 

@@ -5,11 +5,14 @@
 // animations of nine frames stepped by the drag: frames 0-3 belong to the
 // pull down, 3-8 to the pull sideways. A rope let go too early slides back.
 // When both pulleys stand on their last frame at the end of a touch the knot
-// comes free, the playhead marker moves to index 16 and flow step 20 follows.
+// comes free and the game is over.
 //
 // A return from the background restarts the pull down with its hint.
 
 #include "activity/CActivity.h"
+#include "app/Utils.h"
+#include "engine/base/Rect.h"
+#include "engine/base/Size.h"
 
 class CCZAnimation;
 namespace engine {
@@ -20,8 +23,6 @@ class Touch;
 
 class Activity16 : public CActivity {
 public:
-    static constexpr const char* LEAD_IN_CLIP = "QMTZ_LeadIn17.mp4";
-    static constexpr float START_TIME = 39.0f;
     static constexpr const char* BACKGROUND_FILE = "int17_background.png";
     static constexpr const char* PULLEY_FILE = "int17_pullie.png";
     static constexpr const char* LEFT_PULLEY_SHEET = "int17_leftPullie.plist";
@@ -48,15 +49,12 @@ public:
     // Design units of drag per step.
     static constexpr float DOWN_STEP = 50.0f;
     static constexpr float SIDE_STEP = 30.0f;
-    // Design points of the background: the drag areas.
-    static constexpr float DOWN_AREA_LEFT = 310.0f;
-    static constexpr float DOWN_AREA_RIGHT = 420.0f;
-    static constexpr float DOWN_AREA_BOTTOM = 30.0f;
-    static constexpr float DOWN_AREA_TOP = 300.0f;
-    static constexpr float SIDE_AREA_LEFT = 420.0f;
-    static constexpr float SIDE_AREA_RIGHT = 750.0f;
-    static constexpr float SIDE_AREA_BOTTOM = 220.0f;
-    static constexpr float SIDE_AREA_TOP = 330.0f;
+    // The grid of design points the background's picture spans.
+    static constexpr engine::Size DESIGN_GRID{Utils::DESIGN_WIDTH, Utils::DESIGN_HEIGHT};
+    // Design points of the background (origin, size): where a touch grips
+    // the rope, for the pull down and for the pull sideways.
+    static constexpr engine::Rect DOWN_AREA{310.0f, 30.0f, 110.0f, 270.0f};
+    static constexpr engine::Rect SIDE_AREA{420.0f, 220.0f, 330.0f, 110.0f};
     // Where the arrow's node stands for the second hint, and for the first
     // hint after a restart.
     static constexpr float SIDE_HINT_X = 120.0f;
@@ -64,15 +62,10 @@ public:
     static constexpr float RESTART_HINT_X = -16.0f;
     static constexpr float RESTART_HINT_Y = -22.0f;
 
-    static constexpr int MARKER_INDEX = 16;
-    static constexpr int NEXT_FLOW = 20;
-
-    Activity16();
+    explicit Activity16(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     [[nodiscard]] bool hasActivityStarted() override;
     void beginActivity() override;
@@ -116,8 +109,8 @@ private:
     void runHint(float x, float y, float rotation, void (Activity16::*complete)());
     // The arrow twice, then `complete`.
     void playArrow(void (Activity16::*complete)());
-    [[nodiscard]] bool isTouchInside(const engine::Touch* touch, float left, float right, float bottom,
-                                     float top) const;
+    // `area` in design points of the background.
+    [[nodiscard]] bool isTouchInside(const engine::Touch* touch, const engine::Rect& area) const;
     void anchorAt(const engine::Touch* touch);
     void playLine(const char* line);
     void pullDown(const engine::Touch* touch);

@@ -1,7 +1,6 @@
 #include "activities/touch/Activity17.h"
 
 #include "activity/AudioPlayer.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
@@ -22,11 +21,14 @@ constexpr int OWN_SHEET = 6;
 
 }  // namespace
 
-Activity17::Activity17(int entry)
-    : VoicePromptActivity(CLIP, entry == ENTRY_SECOND_THUMBNAIL ? SECOND_THUMBNAIL_START_TIME : START_TIME,
+Activity17::Activity17(const EpisodeStep& step)
+    : VoicePromptActivity(step.clip != nullptr ? step.clip : "", step.startTime,
                           AnswerRule::FIRST_OF_OPEN_PROMPT, RETRY_LISTEN_SECONDS) {
-    if (entry != ENTRY_FLOW && entry != ENTRY_SECOND_THUMBNAIL) {
-        engine::log("Activity17: unknown entry %d; the clip starts at %.0f s", entry, START_TIME);
+    // The prompt's base is made from a clip and a start time; kept here, the
+    // row answers the next flow, the class name and the marker.
+    m_pEpisodeStep = &step;
+    if (step.argument != ENTRY_FLOW && step.argument != ENTRY_SECOND_THUMBNAIL) {
+        engine::log("Activity17: unknown entry %d; the clip starts at %.0f s", step.argument, step.startTime);
     }
     init();
 }
@@ -128,11 +130,10 @@ bool Activity17::updateActivity(float /*dt*/) {
         return false;
     }
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
+        finishWithCompactPlayhead();
         return true;
     }
-    if (!m_bActivityStarted && m_pVideoPlayer != nullptr &&
-        m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
+    if (!m_bActivityStarted && hasLeadInCompleted()) {
         startGame();
     }
     updateVoicePrompt();
@@ -140,11 +141,10 @@ bool Activity17::updateActivity(float /*dt*/) {
 }
 
 void Activity17::startGame() {
-    m_bActivityStarted = true;
+    startGameAfterLeadIn();
     if (m_pBackground != nullptr) {
         m_pBackground->setVisible(true);
     }
-    m_pPlayHead->HiddenMode();
     m_nVoiceSoundId = TappingGame::playOpeningSounds();
     if (m_pOctopus != nullptr) {
         m_pOctopus->show();
@@ -212,8 +212,6 @@ void Activity17::audioTimer(float /*dt*/) {
     }
 }
 
-int Activity17::getNextActivity() { return TappingGame::NEXT_FLOW; }
-
 bool Activity17::hasActivityStarted() { return m_bActivityStarted; }
 
 // --- background and return -----------------------------------------------------------
@@ -252,5 +250,3 @@ void Activity17::endActivity() {
     m_nReminderSoundId = AudioPlayer::NO_SOUND_ID;
     TappingGame::putAway(m_pWenna, m_pOctopus);
 }
-
-const char* Activity17::getClassName() const { return "Activity17"; }

@@ -9,8 +9,8 @@
 // The octopus's sheets are many and large: two load with the scene, the rest
 // over the next three seconds, one step a second, while the clip plays.
 //
-// The argument only chooses where the clip starts: the flow step and the
-// first thumbnail at 105 s, the second thumbnail at 177 s.
+// The row's argument names the entry (the flow step and the first thumbnail,
+// or the second thumbnail); the row gives where the clip starts for it.
 
 #include "activities/touch/TappingGame.h"
 #include "activities/voice/VoicePromptActivity.h"
@@ -27,9 +27,6 @@ public:
         ENTRY_SECOND_THUMBNAIL = 1,
     };
 
-    static constexpr const char* CLIP = "QMTZ_LeadIn18.mp4";
-    static constexpr float START_TIME = 105.0f;
-    static constexpr float SECOND_THUMBNAIL_START_TIME = 177.0f;
     // Where the clip stops for the spoken answer.
     static constexpr int PROMPT_MS = 95000;
     // A restore inside the second after the prompt goes back here, so the
@@ -55,11 +52,10 @@ public:
     static constexpr float OCTOPUS_Y = 385.0f;
     static constexpr TappingGame::CatchWindows CATCH_WINDOWS = {14, 19, 64, 70};
 
-    explicit Activity17(int entry);
+    explicit Activity17(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // Only a restore inside the second after the prompt moves, back to 84 s;
     // no cap at the start time.
@@ -69,7 +65,6 @@ public:
     void beginActivity() override;
     // Stops the game, the sounds and the listener; the prompt may come again.
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // Fed by the controller; always claims the touch.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -18,7 +18,7 @@ constexpr int OWN_SHEET = 10;
 
 }  // namespace
 
-Activity18GamePlay::Activity18GamePlay() : CActivity(CLIP, START_TIME) {
+Activity18GamePlay::Activity18GamePlay(const EpisodeStep& step) : CActivity(step) {
     if (!init()) {
         engine::log("Error : Init() failed!!");
     }
@@ -62,10 +62,11 @@ bool Activity18GamePlay::init() {
 
 bool Activity18GamePlay::updateActivity(float /*dt*/) {
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
-        m_pPlayHead->setCurrentActivity(MARKER);
+        finishWithCompactPlayhead();
         return true;
     }
+    // The clip is the game's backdrop, not a lead-in to wait out: the game
+    // starts once the clip shows, and a clip that ends plays again.
     if (m_pVideoPlayer == nullptr) {
         return false;
     }
@@ -93,9 +94,8 @@ bool Activity18GamePlay::updateActivity(float /*dt*/) {
 }
 
 void Activity18GamePlay::startGame() {
-    m_pPlayHead->HiddenMode();
+    startGameAfterLeadIn();
     m_nVoiceSoundId = TappingGame::playOpeningSounds();
-    m_bActivityStarted = true;
     m_pWenna->run(-1, TappingGame::WENNA_IDLE, nullptr);
     schedule(engine::schedule_selector(&Activity18GamePlay::audioTimer), TappingGame::TICK_SECONDS);
 }
@@ -139,8 +139,6 @@ void Activity18GamePlay::audioTimer(float /*dt*/) {
     }
 }
 
-int Activity18GamePlay::getNextActivity() { return TappingGame::NEXT_FLOW; }
-
 bool Activity18GamePlay::hasActivityStarted() { return true; }
 
 void Activity18GamePlay::beginActivity() {
@@ -174,5 +172,3 @@ void Activity18GamePlay::endActivity() {
     TappingGame::putAway(m_pWenna, m_pOctopus);
     m_pPlayHead->HiddenMode();
 }
-
-const char* Activity18GamePlay::getClassName() const { return "Activity18GamePlay"; }

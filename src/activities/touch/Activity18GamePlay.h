@@ -14,11 +14,8 @@ class CCZAnimation;
 
 class Activity18GamePlay : public CActivity {
 public:
-    static constexpr const char* CLIP = "int18_gameplay.mp4";
-    static constexpr float START_TIME = 0.0f;
     // The clip stops once it shows frames past this position.
     static constexpr int BACKDROP_MS = 9;
-    static constexpr int MARKER = 18;
     static constexpr const char* OCTOPUS_SHEETS[] = {"act18Oct1.plist",  "act18Oct2.plist", "act18Oct3.plist",
                                                      "act18Oct4.plist",  "act18Oct5.plist", "act18Oct6.plist",
                                                      "act18Oct7.plist",  "act18Oct8.plist", "act18Oct9.plist",
@@ -27,17 +24,15 @@ public:
     static constexpr float OCTOPUS_Y = 240.0f;
     static constexpr TappingGame::CatchWindows CATCH_WINDOWS = {13, 18, 64, 71};
 
-    Activity18GamePlay();
+    explicit Activity18GamePlay(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     // Always true.
     [[nodiscard]] bool hasActivityStarted() override;
     // The game starts over a second later, the reminders counted afresh.
     void beginActivity() override;
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // Fed by the controller; always claims the touch.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -9,9 +9,6 @@
 #include <cstdio>
 
 const FlyingActivity::Layout Activity19::LAYOUT = {
-    "Activity19",
-    "QMTZ_LeadIn19.mp4",
-    6.0f,
     engine::Vec2(426.0f, 100.0f),
     "flyingPirates_helix.plist",
     "flyingPirates_helix_",
@@ -24,11 +21,9 @@ const FlyingActivity::Layout Activity19::LAYOUT = {
     "19_music_loop.wav",
     "19_propeller_loop.wav",
     OPENING_LINE,
-    19,
-    24,
 };
 
-Activity19::Activity19() : FlyingActivity(LAYOUT) {
+Activity19::Activity19(const EpisodeStep& step) : FlyingActivity(step, LAYOUT) {
     m_bLaughAllowed = true;
     m_nReminderTicks = 0;
 }

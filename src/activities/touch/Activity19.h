@@ -5,8 +5,6 @@
 // after the second second has cancelled them. Laughs are at least two
 // seconds apart. Released on their turned frame, the pirates play the second
 // half of their idle loop once before the loop goes on.
-//
-// Ends with the playhead marker on index 19; flow step 24 follows.
 
 #include "activities/touch/FlyingActivity.h"
 
@@ -31,7 +29,7 @@ public:
     static constexpr int CANCELLABLE_AFTER_TICKS = 1;
     static constexpr float LAUGH_GAP_SECONDS = 2.0f;
 
-    Activity19();
+    explicit Activity19(const EpisodeStep& step);
 
     // Also stops the laugh's gap and counts the reminder afresh.
     void endActivity() override;

@@ -7,9 +7,6 @@
 #include <cstdio>
 
 const FlyingActivity::Layout Activity21::LAYOUT = {
-    "Activity21",
-    "QMTZ_LeadIn22.mp4",
-    48.0f,
     engine::Vec2(426.0f, 240.0f),
     "flyingTorvo_helix.plist",
     "flyingTorvo_helix_",
@@ -22,11 +19,9 @@ const FlyingActivity::Layout Activity21::LAYOUT = {
     "22 - music loop.wav",
     "22 - propeller loop.wav",
     VOICE_LINE,
-    21,
-    26,
 };
 
-Activity21::Activity21() : FlyingActivity(LAYOUT) {}
+Activity21::Activity21(const EpisodeStep& step) : FlyingActivity(step, LAYOUT) {}
 
 void Activity21::scheduleReminder() {
     scheduleOnce(engine::schedule_selector(&FlyingActivity::audioTimer), REMINDER_SECONDS);

@@ -3,8 +3,6 @@
 // under his propeller. One line opens it and comes again as a reminder ten
 // seconds into the game, unless a grab came first. He laughs whenever his
 // laugh is due, and once let go he plays his whole idle loop.
-//
-// Ends with the playhead marker on index 21; flow step 26 follows.
 
 #include "activities/touch/FlyingActivity.h"
 
@@ -17,7 +15,7 @@ public:
     static constexpr int LAUGH_VARIANTS = 2;
     static constexpr float REMINDER_SECONDS = 10.0f;
 
-    Activity21();
+    explicit Activity21(const EpisodeStep& step);
 
     void audioTimer(float dt) override;
     void playLaugh(float dt) override { playTorvoLaugh(dt); }

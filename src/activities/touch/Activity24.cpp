@@ -1,7 +1,6 @@
 #include "activities/touch/Activity24.h"
 
 #include "activity/AudioPlayer.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
 #include "app/Utils.h"
 #include "engine/action/CallFunc.h"
@@ -53,7 +52,7 @@ std::string numbered(const char* format, int n) {
 
 }  // namespace
 
-Activity24::Activity24() : CActivity(CLIP, START_TIME) {
+Activity24::Activity24(const EpisodeStep& step) : CActivity(step) {
     m_bActivityStarted = false;
     m_bActivityFinished = false;
     m_fTickleDistance = 0.0f;
@@ -134,15 +133,12 @@ bool Activity24::init() {
 
 bool Activity24::updateActivity(float /*dt*/) {
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
-        m_pPlayHead->setCurrentActivity(MARKER);
+        finishWithCompactPlayhead();
         return true;
     }
-    if (!m_bActivityStarted && m_pVideoPlayer != nullptr &&
-        m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-        m_pPlayHead->HiddenMode();
+    if (!m_bActivityStarted && hasLeadInCompleted()) {
+        startGameAfterLeadIn();
         AudioPlayer::playSoundInLoop(MUSIC_LOOP);
-        m_bActivityStarted = true;
         m_pBackground->setVisible(true);
         for (TentacleInfo& info : m_tentacles) {
             info.m_pTentacle->show();
@@ -289,8 +285,6 @@ const Activity24::TentacleInfo& Activity24::getTentacle(int index) const {
     return m_tentacles[static_cast<std::size_t>(index)];
 }
 
-int Activity24::getNextActivity() { return NEXT_FLOW; }
-
 bool Activity24::hasActivityStarted() { return m_bActivityStarted; }
 
 void Activity24::beginActivity() {
@@ -335,5 +329,3 @@ void Activity24::endActivity() {
     m_fStartTime = RESTORE_START_TIME;
     m_pPlayHead->HiddenMode();
 }
-
-const char* Activity24::getClassName() const { return "Activity24"; }

@@ -37,13 +37,9 @@ public:
         int m_nSandFrames = 0;
     };
 
-    static constexpr const char* CLIP = "QMTZ_LeadIn25.mp4";
-    static constexpr float START_TIME = 24.0f;
     // After a trip to the background the lead-in is no longer rewound to the
     // start time: the restore keeps any position up to this one.
     static constexpr float RESTORE_START_TIME = 100.0f;
-    static constexpr int MARKER = 24;
-    static constexpr int NEXT_FLOW = 30;
 
     // Design units a touch has to rub before it tickles.
     static constexpr float TICKLE_DISTANCE = 250.0f;
@@ -74,15 +70,13 @@ public:
     static constexpr const char* LAUGH_SOUND = "25 - octopus laugh %d.wav";
     static constexpr const char* SUCCESS_SOUND = "25 - success %d.wav";
 
-    Activity24();
+    explicit Activity24(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     void beginActivity() override;
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // Fed by the controller. Always claims the touch.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

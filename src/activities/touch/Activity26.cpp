@@ -1,7 +1,6 @@
 #include "activities/touch/Activity26.h"
 
 #include "activity/AudioPlayer.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
 #include "app/Globals.h"
 #include "app/Utils.h"
@@ -17,7 +16,6 @@
 #include "engine/event/Touch.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "host/HostHelperBridge.h"
-#include "playhead/PlayHead.h"
 
 
 namespace {
@@ -45,7 +43,7 @@ void reloadSheet(const char* sheet) { engine::SpriteFrameCache::getInstance()->a
 
 }  // namespace
 
-Activity26::Activity26() : CActivity(CLIP, START_TIME) {
+Activity26::Activity26(const EpisodeStep& step) : CActivity(step) {
     m_bActivityStarted = false;
     m_bActivityFinished = false;
     m_nDustSoundId = 0;
@@ -182,20 +180,18 @@ bool Activity26::updateActivity(float /*dt*/) {
         return false;
     }
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
-        m_pPlayHead->setCurrentActivity(MARKER);
+        finishWithCompactPlayhead();
         return true;
     }
-    if (!m_bActivityStarted && m_pVideoPlayer != nullptr &&
-        m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
+    if (!m_bActivityStarted && hasLeadInCompleted()) {
+        // The game waits for the last of the animations built one a second.
         if (!m_bResourcesReady) {
             return false;
         }
         engine::log("Activity26:: activity started");
-        m_bActivityStarted = true;
+        startGameAfterLeadIn();
         startMusicAndReminders();
         m_pCommonBackground->setVisible(true);
-        m_pPlayHead->HiddenMode();
         runStandingForever();
     }
     return false;
@@ -309,8 +305,6 @@ void Activity26::moveTorvoUpwards() {
 
 void Activity26::setActivityCompleteFlag() { m_bActivityFinished = true; }
 
-int Activity26::getNextActivity() { return NEXT_FLOW; }
-
 bool Activity26::hasActivityStarted() { return m_bActivityStarted; }
 
 void Activity26::beginActivity() {
@@ -344,5 +338,3 @@ void Activity26::endActivity() {
     m_pFlyingPair->hide();
     engine::log("Activity26:: endActivity completed");
 }
-
-const char* Activity26::getClassName() const { return "Activity26"; }

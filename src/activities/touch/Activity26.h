@@ -26,11 +26,6 @@ class Touch;
 
 class Activity26 : public CActivity {
 public:
-    static constexpr const char* CLIP = "QMTZ_LeadIn27.mp4";
-    static constexpr float START_TIME = 0.0f;
-    static constexpr int MARKER = 26;
-    static constexpr int NEXT_FLOW = 32;
-
     static constexpr int SPRINKLES_TO_WIN = 2;
     static constexpr int LOAD_STEPS = 10;
     static constexpr float LOAD_INTERVAL = 1.0f;
@@ -68,15 +63,13 @@ public:
     static constexpr const char* DUST_LOOP = "27 - pixie dust.wav";
     static constexpr const char* MUSIC_END = "27 - music end.wav";
 
-    Activity26();
+    explicit Activity26(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     void beginActivity() override;
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // Fed by the controller. Answers false: the touch goes on to the playhead.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

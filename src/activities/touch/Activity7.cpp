@@ -1,7 +1,6 @@
 #include "activities/touch/Activity7.h"
 
 #include "activity/AudioPlayer.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
 #include "app/Utils.h"
 #include "engine/action/CallFunc.h"
@@ -42,7 +41,7 @@ constexpr const char* EXTRA_SHEETS[] = {Activity7::GRIMBLE_LEFT_SHEET, Activity7
 
 }  // namespace
 
-Activity7::Activity7() : CActivity(CLIP, START_TIME) {
+Activity7::Activity7(const EpisodeStep& step) : CActivity(step) {
     m_bDragging = false;
     m_bJustHit = false;
     m_bWaterHitAllowed = false;
@@ -130,14 +129,11 @@ void Activity7::placeParticleAtStart() { m_pWaterParticle->setPosition(toNode(WA
 
 bool Activity7::updateActivity(float /*dt*/) {
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
-        m_pPlayHead->setCurrentActivity(MARKER);
+        finishWithCompactPlayhead();
         return true;
     }
-    if (!m_bActivityStarted && m_pVideoPlayer != nullptr &&
-        m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-        m_bActivityStarted = true;
-        m_pPlayHead->HiddenMode();
+    if (!m_bActivityStarted && hasLeadInCompleted()) {
+        startGameAfterLeadIn();
         startGame();
     }
     return false;
@@ -331,8 +327,6 @@ void Activity7::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
 
 // --- background and return ----------------------------------------------------
 
-int Activity7::getNextActivity() { return NEXT_FLOW; }
-
 bool Activity7::hasActivityStarted() { return m_bActivityStarted; }
 
 void Activity7::beginActivity() {
@@ -381,5 +375,3 @@ void Activity7::endActivity() {
     m_fStartTime = BACKGROUND_START_TIME;
     m_pPlayHead->HiddenMode();
 }
-
-const char* Activity7::getClassName() const { return "Activity7"; }

@@ -34,13 +34,9 @@ public:
     static constexpr int STREAM_ANIMATION = 0;
     static constexpr int SPLASH_ANIMATION = 1;
 
-    static constexpr const char* CLIP = "QMTZ_LeadIn07.mp4";
-    static constexpr float START_TIME = 15.0f;
     // Raised on the way to the background: a restore of the lead-in may go
     // back to anywhere before this.
     static constexpr float BACKGROUND_START_TIME = 60.0f;
-    static constexpr int MARKER = 7;
-    static constexpr int NEXT_FLOW = 9;
 
     static constexpr const char* BACKGROUND = "int07_background.png";
     static constexpr const char* POBBIN_SHEET = "int07_pobbin-stand.plist";
@@ -122,17 +118,15 @@ public:
     static constexpr float FINAL_LINE_DELAY = 1.5f;
     static constexpr float FINISH_DELAY = 3.0f;
 
-    Activity7();
+    explicit Activity7(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // The game starts over from zero hits.
     void beginActivity() override;
     // Stops the game and resets it; the started and finished flags stay.
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // Fed by the controller. A touch in the band over the cannon grabs it;
     // moving drags it along the deck and turns its aim. Every touch is

@@ -1,7 +1,6 @@
 #include "activities/touch/FlyingActivity.h"
 
 #include "activity/AudioPlayer.h"
-#include "activity/VidletVideoPlayer.h"
 #include "anim/CCZAnimation.h"
 #include "app/Utils.h"
 #include "engine/action/CallFunc.h"
@@ -21,8 +20,8 @@ constexpr int NO_TOUCH = -1;
 
 }  // namespace
 
-FlyingActivity::FlyingActivity(const Layout& layout)
-    : CActivity(layout.clip, layout.startTime), m_layout(layout) {
+FlyingActivity::FlyingActivity(const EpisodeStep& step, const Layout& layout)
+    : CActivity(step), m_layout(layout) {
     m_bActivityStarted = false;
     m_bActivityFinished = false;
     if (!init()) {
@@ -55,7 +54,7 @@ bool FlyingActivity::init() {
     if (m_pBackground == nullptr) {
         // The characters hang on the background; an empty holder keeps the
         // game playable without the picture.
-        engine::log("%s::init: '%s' not found; the game plays on an empty background", m_layout.className,
+        engine::log("%s::init: '%s' not found; the game plays on an empty background", getClassName(),
                     BACKGROUND);
         m_pBackground = engine::Sprite::create();
     }
@@ -84,15 +83,14 @@ bool FlyingActivity::init() {
 
 bool FlyingActivity::updateActivity(float /*dt*/) {
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
-        m_pPlayHead->setCurrentActivity(m_layout.marker);
+        finishWithCompactPlayhead();
         return true;
     }
-    if (!m_bActivityStarted && !m_bActivityPaused && m_pVideoPlayer != nullptr &&
-        m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
+    // Only the start waits out a pause: the game starts in front of the
+    // child, not under the pause cover; a finish answers at once.
+    if (!m_bActivityStarted && !m_bActivityPaused && hasLeadInCompleted()) {
         AudioPlayer::playSoundInLoop(m_layout.musicLoop);
-        m_bActivityStarted = true;
-        m_pPlayHead->HiddenMode();
+        startGameAfterLeadIn();
         m_pBackground->setVisible(true);
         startGame();
     }
@@ -251,13 +249,9 @@ void FlyingActivity::unscheduleTimers() {
     unschedule(engine::schedule_selector(&FlyingActivity::playLaugh));
 }
 
-// --- the successor and the background -------------------------------------------------
-
-int FlyingActivity::getNextActivity() { return m_layout.nextFlow; }
+// --- the background ------------------------------------------------------------------
 
 bool FlyingActivity::hasActivityStarted() { return m_bActivityStarted; }
-
-const char* FlyingActivity::getClassName() const { return m_layout.className; }
 
 void FlyingActivity::placeAtStart() {
     const float s = m_fScaleFactor;

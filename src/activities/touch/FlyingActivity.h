@@ -7,8 +7,9 @@
 // and a third times as fast. Laughs play on a timer and on every third
 // release; a reminder line plays on its own timer until the first grab.
 //
-// The members differ in data (clip, sheets, places, sounds, marker,
-// successor; their Layout) and in four points of behaviour, which they
+// The members differ in their episode row (clip, start time, marker,
+// successor), in data (sheets, places, sounds; their Layout) and in four
+// points of behaviour, which they
 // override: the reminder's timer and when a grab cancels it, the laugh, the
 // picture the characters take on a release, and what else a trip to the
 // background resets.
@@ -32,9 +33,6 @@ class Touch;
 class FlyingActivity : public CActivity {
 public:
     struct Layout {
-        const char* className;
-        const char* clip;
-        float startTime;
         // Design points; divided by the scale factor when placed.
         engine::Vec2 helixPosition;
         const char* helixSheet;
@@ -51,9 +49,6 @@ public:
         const char* musicLoop;
         const char* propellerLoop;
         const char* openingLine;
-        // Passed to PlayHead::setCurrentActivity at the finish.
-        int marker;
-        int nextFlow;
     };
 
     static constexpr const char* BACKGROUND = "int19_background.png";
@@ -90,14 +85,12 @@ public:
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // Back from the background with the game started: it starts over at the
     // start positions.
     void beginActivity() override;
     // Stops the game and its sounds and resets it to a restartable state.
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // Fed by the controller; always claims the touch. Only the finger that
     // grabbed the characters drags and releases them.
@@ -132,7 +125,7 @@ public:
     [[nodiscard]] static float sinkFactor(int step);
 
 protected:
-    explicit FlyingActivity(const Layout& layout);
+    FlyingActivity(const EpisodeStep& step, const Layout& layout);
     // Removes the three sheets' frames from the shared cache.
     ~FlyingActivity() override;
 

@@ -59,7 +59,6 @@ struct TappingGame {
     static constexpr int LAST_REMINDER_TICK = 34;
     // A return from the background waits this long before the game moves.
     static constexpr float RESTART_DELAY = 1.0f;
-    static constexpr int NEXT_FLOW = 23;
 
     // What a game hangs on when the common background picture is missing: an
     // empty sprite in the middle of the screen, a child of `activity`.

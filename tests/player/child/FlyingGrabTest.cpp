@@ -41,7 +41,7 @@ TEST_P(FlyingGrabTest, TheChildFliesThemAroundLetsGoAndTheNextStepFollows) {
     ASSERT_TRUE(playUntilGone(child, activity, kLeadInTail + 15.0));
     EXPECT_EQ(currentClass(), c.nextClass);
     EXPECT_EQ(child.whatItDid(), "flew them around and let go");
-    EXPECT_EQ(playHead()->getCurrentIndex(), c.layout->marker);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(c.flow)->marker);
 }
 
 TEST_P(FlyingGrabTest, CutShortByTheBackgroundTheChildTriesAgainAndWins) {

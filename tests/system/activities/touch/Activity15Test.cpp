@@ -152,8 +152,8 @@ TEST_F(Activity15Test, SevenTakesOfTheGlowingPropWinAndHandOverToFlowStep19) {
     harness_->stepFrames(1);
     EXPECT_TRUE(movedOn());
     EXPECT_EQ(currentClass(), "Activity16");
-    EXPECT_EQ(controller()->getCurrentActivityId(), Activity15::NEXT_FLOW);
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity15::MARKER_INDEX);
+    EXPECT_EQ(controller()->getCurrentActivityId(), 19);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 15);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
 
     // Once the next lead-in plays, the shelf's sounds are gone with it.

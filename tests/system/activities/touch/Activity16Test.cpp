@@ -247,8 +247,8 @@ TEST_F(Activity16Test, LettingGoOnFrameThreeBeginsThePullSidewaysAndTheKnotComes
     harness_->stepFrames(1);
     EXPECT_TRUE(movedOn());
     EXPECT_EQ(currentClass(), "Activity17");
-    EXPECT_EQ(controller()->getCurrentActivityId(), Activity16::NEXT_FLOW);
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity16::MARKER_INDEX);
+    EXPECT_EQ(controller()->getCurrentActivityId(), 20);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 16);
     EXPECT_EQ(timesPlayed(Activity16::KNOT_FREE_SOUND), 1);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
 }

@@ -42,7 +42,7 @@ TEST_F(Activity17Test, ReachedByTheFlowTheChildAnswersAndOneTapInTheWindowWinsTh
     startByFlow(kFlowActivity17);
     Activity17* activity = game();
     ASSERT_NE(activity, nullptr);
-    EXPECT_DOUBLE_EQ(activity->getStartTime(), Activity17::START_TIME);
+    EXPECT_DOUBLE_EQ(activity->getStartTime(), 105.0);
 
     // The sheets load while the clip plays; the octopus comes with the last.
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
@@ -169,8 +169,8 @@ TEST_P(Activity17ThumbnailTest, AThumbnailStartsTheClipAtItsTimeWithoutThePrompt
 }
 
 const ThumbnailCase kThumbnailCases[] = {
-    {"First", kThumbFirst, Activity17::START_TIME},
-    {"Second", kThumbSecond, Activity17::SECOND_THUMBNAIL_START_TIME},
+    {"First", kThumbFirst, 105.0f},
+    {"Second", kThumbSecond, 177.0f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Thumbnails, Activity17ThumbnailTest, ::testing::ValuesIn(kThumbnailCases),
@@ -187,12 +187,13 @@ TEST_F(Activity17Test, OnlyARestoreInsideTheSecondAfterThePromptGoesBackTo84Seco
         {95000, 95000},   {96000, 96000},   {80000, 80000},  // the prompt itself, or outside
         {120000, 120000}, {180000, 180000}, {0, 0},          // no cap at the start time
     };
-    for (int entry : {Activity17::ENTRY_FLOW, Activity17::ENTRY_SECOND_THUMBNAIL}) {
-        auto* activity = new Activity17(entry);
+    for (const EpisodeStep* entry :
+         {EpisodeTable::stepForPlayhead(kThumbFirst), EpisodeTable::stepForPlayhead(kThumbSecond)}) {
+        auto* activity = new Activity17(*entry);
         for (const SeekCase& c : cases) {
             int position = c.position;
             static_cast<IExternalEventHandler*>(activity)->whereToSeek(&position);
-            EXPECT_EQ(position, c.expected) << "from " << c.position << ", entry " << entry;
+            EXPECT_EQ(position, c.expected) << "from " << c.position << ", entry " << entry->argument;
         }
         activity->whereToSeek(nullptr);
         activity->release();
@@ -275,7 +276,7 @@ TEST_F(Activity17Test, ABackgroundDuringTheLeadInKeepsThePositionPastTheStartTim
     startByThumbnail(kThumbSecond);
     harness_->runFor(3.0);
     const int saved = position();
-    ASSERT_GT(saved, static_cast<int>(Activity17::SECOND_THUMBNAIL_START_TIME * 1000.0f));
+    ASSERT_GT(saved, 177000);
     backgroundAndReturn();
     ASSERT_TRUE(runUntilRestored());
     const std::vector<SimHostCall> seeks = harness_->host().callsTo("seekVideoTo");
@@ -295,7 +296,7 @@ TEST_F(Activity17Test, ABackgroundDuringTheLeadInKeepsThePositionPastTheStartTim
 TEST_F(Activity17Test, AClipThatEndsBeforeTheOctopusIsReadyStillGivesAWinnableGame) {
     // The clip ends a second after the second thumbnail's start time, two
     // seconds before the last loading step.
-    writeClip(Activity17::CLIP, Activity17::SECOND_THUMBNAIL_START_TIME + 1.0);
+    writeClip(EpisodeTable::stepForPlayhead(kThumbSecond)->clip, 177.0 + 1.0);
     startByThumbnail(kThumbSecond);
     Activity17* activity = game();
     ASSERT_TRUE(runUntilStarted(3.0));

@@ -54,7 +54,7 @@ TEST_F(Activity18GamePlayTest, ReachedByTheFlowTheClipStopsAsTheBackdropAndATapI
     EXPECT_EQ(starts(TappingGame::CATCH_SOUND).size(), 1u);
     ASSERT_TRUE(runUntilGone(activity, 2.0));
     EXPECT_EQ(TappingFactory::last->requests.back(), "flow " + std::to_string(kFlowAfter));
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity18GamePlay::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 18);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
 }
@@ -80,7 +80,7 @@ TEST_F(Activity18GamePlayTest, ABackgroundBeforeTheClipShowsFramesStillGivesAGam
 }
 
 TEST_F(Activity18GamePlayTest, WithoutItsClipTheGameStillBeginsOnceTheClipIsGivenUpOn) {
-    removeFile(Activity18GamePlay::CLIP);
+    removeFile(EpisodeTable::stepForFlow(kFlowGamePlay)->clip);
     reachHome();
     controller()->setScreen(kFlowGamePlay, true, false);
     Activity18GamePlay* activity = game();

@@ -150,8 +150,8 @@ TEST_F(Activity24Test, ReachedByTheFlowFourTicklesInAnyOrderWinAndTheNextStepFol
     ASSERT_TRUE(runUntilGone(activity, 12.0));
     auto* next = dynamic_cast<tickledust::StandInStep*>(current());
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->flow(), Activity24::NEXT_FLOW);
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity24::MARKER);
+    EXPECT_EQ(next->flow(), 30);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 24);
 }
 
 TEST_F(Activity24Test, ReachedByItsThumbnailTheGameTakesATickle) {

@@ -127,8 +127,8 @@ TEST_F(Activity26Test, ReachedByTheFlowTwoSprinklesSendEverybodyFlyingAndTheNext
     ASSERT_TRUE(runUntilGone(activity, 12.0));
     auto* next = dynamic_cast<tickledust::StandInStep*>(current());
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->flow(), Activity26::NEXT_FLOW);
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity26::MARKER);
+    EXPECT_EQ(next->flow(), 32);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 26);
 }
 
 TEST_F(Activity26Test, ReachedByItsThumbnailTwoSprinklesFinishTheGame) {
@@ -163,7 +163,7 @@ protected:
 TEST_P(Activity26Building, NewerDevicesBuildOneStepASecondAndTheGameWaitsForTheLast) {
     const DeviceCase& c = GetParam();
     // A lead-in shorter than the building.
-    writeClip(Activity26::CLIP, 3.0);
+    writeClip(EpisodeTable::stepForFlow(kFlowDust)->clip, 3.0);
     startByFlow(kFlowDust);
     Activity26* activity = game();
     ASSERT_NE(activity, nullptr);

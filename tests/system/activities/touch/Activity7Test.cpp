@@ -149,7 +149,7 @@ TEST_F(Activity7Test, ByTheThumbnailThreeHitsDropBothAndTheStepEndsThreeSecondsA
     ASSERT_TRUE(runUntilGone(activity, 2.0));
     EXPECT_NEAR(harness_->time() - third, Activity7::FINISH_DELAY, 0.05);
     EXPECT_EQ(CannonFactory::last->requests.back(), "flow " + std::to_string(kFlowAfter));
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity7::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), 7);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
     EXPECT_EQ(starts(Activity7::FINAL_LINE).size(), 1u);

@@ -13,6 +13,7 @@
 
 #include "activities/touch/Activity7.h"
 #include "anim/CCZAnimation.h"
+#include "controller/EpisodeTable.h"
 #include "controller/KRV_QMTZ_ActivityFactory.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Sprite.h"
@@ -41,10 +42,12 @@ inline constexpr int kCannonHeight = 150;
 class CannonFactory : public testsupport::RecordingFactory<CannonFactory> {
 protected:
     CActivity* activityForFlow(int flow) override {
-        return flow == kFlowCannon ? new Activity7() : episode_.getActivity(flow);
+        return flow == kFlowCannon ? new Activity7(*EpisodeTable::stepForFlow(flow))
+                                   : episode_.getActivity(flow);
     }
     CActivity* activityForThumbnail(int thumbnail) override {
-        return thumbnail == kThumbCannon ? new Activity7() : episode_.getActivityFromPlayHead(thumbnail);
+        return thumbnail == kThumbCannon ? new Activity7(*EpisodeTable::stepForPlayhead(thumbnail))
+                                         : episode_.getActivityFromPlayHead(thumbnail);
     }
 
 private:
@@ -77,7 +80,7 @@ protected:
         writeStorefrontExtras();
         writePicture(CActivity::COMMON_BACKGROUND, 852, 479);
 
-        writeClip(Activity7::CLIP, kLeadInSeconds);
+        writeClip(EpisodeTable::stepForFlow(kFlowCannon)->clip, kLeadInSeconds);
         writeClip(EpisodeTable::stepForFlow(kFlowAfter)->clip, kNextClipSeconds);
         writePicture(Activity7::BACKGROUND, 852, 479);
         writeSheet(Activity7::POBBIN_SHEET, Activity7::POBBIN_PREFIX, Activity7::POBBIN_FRAMES);

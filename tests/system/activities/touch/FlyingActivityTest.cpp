@@ -65,7 +65,7 @@ TEST_P(FlyingGameTest, ReachedByTheFlowOneFlightWinsTheGame) {
 
     ASSERT_TRUE(harness_->runUntil([&] { return currentClass() == c.nextClass; }, 1.0));
     EXPECT_EQ(FlyingFactory::last->requests.back(), "flow " + std::to_string(c.nextFlow));
-    EXPECT_EQ(playHead()->getCurrentIndex(), l.marker);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(c.flow)->marker);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
 

@@ -15,6 +15,7 @@
 #include "activities/touch/Activity21.h"
 #include "anim/CCZAnimation.h"
 #include "app/Utils.h"
+#include "controller/EpisodeTable.h"
 #include "engine/core/Sprite.h"
 #include "tests/support/EpisodeScenario.h"
 #include "tests/support/RecordingFactory.h"
@@ -61,9 +62,9 @@ protected:
     CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case 23:
-                return new Activity19();
+                return new Activity19(*EpisodeTable::stepForFlow(flow));
             case 25:
-                return new Activity21();
+                return new Activity21(*EpisodeTable::stepForFlow(flow));
             default:
                 return TableStandIn::forFlow(flow);
         }
@@ -71,9 +72,9 @@ protected:
     CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case 19:
-                return new Activity19();
+                return new Activity19(*EpisodeTable::stepForPlayhead(thumbnail));
             case 21:
-                return new Activity21();
+                return new Activity21(*EpisodeTable::stepForPlayhead(thumbnail));
             default:
                 return TableStandIn::forThumbnail(thumbnail);
         }
@@ -97,7 +98,8 @@ protected:
                    80);
         for (const FlyingCase* c : {&kPirates, &kTorvo}) {
             const FlyingActivity::Layout& l = *c->layout;
-            writeClip(l.clip, static_cast<double>(l.startTime) + kLeadInTail);
+            const EpisodeStep& row = *EpisodeTable::stepForFlow(c->flow);
+            writeClip(row.clip, static_cast<double>(row.startTime) + kLeadInTail);
             writeSheet(l.helixSheet, l.helixPrefix, FlyingActivity::HELIX_FRAMES, 200, 80);
             writeSheet(l.flyerSheet, l.flyerPrefix, l.flyerFrames, c->flyerWidth, c->flyerHeight);
             writeSound(l.musicLoop, 20.0);

@@ -8,6 +8,7 @@
 
 #include "activities/touch/Activity15.h"
 #include "activities/touch/Activity16.h"
+#include "controller/EpisodeTable.h"
 #include "engine/core/Sprite.h"
 #include "tests/support/EpisodeScenario.h"
 #include "tests/support/FixtureDirectory.h"
@@ -31,9 +32,9 @@ protected:
     CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case 18:
-                return new Activity15();
+                return new Activity15(*EpisodeTable::stepForFlow(flow));
             case 19:
-                return new Activity16();
+                return new Activity16(*EpisodeTable::stepForFlow(flow));
             default:
                 return TableStandIn::forFlow(flow);
         }
@@ -41,9 +42,9 @@ protected:
     CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case 15:
-                return new Activity15();
+                return new Activity15(*EpisodeTable::stepForPlayhead(thumbnail));
             case 16:
-                return new Activity16();
+                return new Activity16(*EpisodeTable::stepForPlayhead(thumbnail));
             default:
                 return TableStandIn::forThumbnail(thumbnail);
         }

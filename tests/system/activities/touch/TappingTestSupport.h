@@ -13,6 +13,7 @@
 #include "activities/touch/Activity18GamePlay.h"
 #include "activities/touch/TappingGame.h"
 #include "anim/CCZAnimation.h"
+#include "controller/EpisodeTable.h"
 #include "controller/KRV_QMTZ_ActivityFactory.h"
 #include "tests/support/EpisodeScenario.h"
 #include "tests/support/RecordingFactory.h"
@@ -45,9 +46,9 @@ protected:
     CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case kFlowActivity17:
-                return new Activity17(Activity17::ENTRY_FLOW);
+                return new Activity17(*EpisodeTable::stepForFlow(flow));
             case kFlowGamePlay:
-                return new Activity18GamePlay();
+                return new Activity18GamePlay(*EpisodeTable::stepForFlow(flow));
             default:
                 // Every other step is a stand-in whose clip the fixture has,
                 // so the step before it is deleted as on the device.
@@ -57,9 +58,9 @@ protected:
     CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case kThumbFirst:
-                return new Activity17(Activity17::ENTRY_FLOW);
+                return new Activity17(*EpisodeTable::stepForPlayhead(thumbnail));
             case kThumbSecond:
-                return new Activity17(Activity17::ENTRY_SECOND_THUMBNAIL);
+                return new Activity17(*EpisodeTable::stepForPlayhead(thumbnail));
             default:
                 return episode_.getActivityFromPlayHead(thumbnail);
         }
@@ -117,8 +118,8 @@ protected:
         writePicture(CActivity::COMMON_BACKGROUND, 852, 479);
         writeListenerPictures();
 
-        writeClip(Activity17::CLIP, kLeadInSeconds);
-        writeClip(Activity18GamePlay::CLIP, kGamePlayClipSeconds);
+        writeClip(EpisodeTable::stepForFlow(kFlowActivity17)->clip, kLeadInSeconds);
+        writeClip(EpisodeTable::stepForFlow(kFlowGamePlay)->clip, kGamePlayClipSeconds);
         writePicture(Activity17::BACKGROUND, 852, 479);
         writeWennaSheet(TappingGame::WENNA_IDLE_SHEET, "int18_Wenna_idle_Animation_",
                         TappingGame::WENNA_IDLE_FRAMES);

@@ -11,6 +11,7 @@
 
 #include "activities/touch/Activity24.h"
 #include "activities/touch/Activity26.h"
+#include "controller/EpisodeTable.h"
 #include "controller/KRV_QMTZ_ActivityFactory.h"
 #include "engine/core/Sprite.h"
 #include "tests/support/EpisodeScenario.h"
@@ -42,9 +43,9 @@ protected:
     CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case kFlowTickle:
-                return new Activity24();
+                return new Activity24(*EpisodeTable::stepForFlow(flow));
             case kFlowDust:
-                return new Activity26();
+                return new Activity26(*EpisodeTable::stepForFlow(flow));
             default:
                 return StandInStep::forNumber(flow);
         }
@@ -52,9 +53,9 @@ protected:
     CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case kThumbTickle:
-                return new Activity24();
+                return new Activity24(*EpisodeTable::stepForPlayhead(thumbnail));
             case kThumbDust:
-                return new Activity26();
+                return new Activity26(*EpisodeTable::stepForPlayhead(thumbnail));
             default:
                 return episode_.getActivityFromPlayHead(thumbnail);
         }
@@ -85,7 +86,7 @@ protected:
         writeStorefrontExtras();
         writeClip(StandInStep::CLIP, 10.0);
         // The tickling game.
-        writeClip(Activity24::CLIP, kTickleClipSeconds);
+        writeClip(EpisodeTable::stepForFlow(kFlowTickle)->clip, kTickleClipSeconds);
         writePicture(Activity24::BACKGROUND, 852, 479);
         writePicture(Activity24::CASTLE, 300, 260);
         static constexpr int kTentacleFrames[] = {12, 10, 12, 10};
@@ -104,7 +105,7 @@ protected:
         writeSound(Activity24::TICKLE_SOUND, 1.5);
 
         // The pixie-dust game.
-        writeClip(Activity26::CLIP, kDustClipSeconds);
+        writeClip(EpisodeTable::stepForFlow(kFlowDust)->clip, kDustClipSeconds);
         writePicture(Activity26::BACKGROUND, 852, 479);
         writeEmitter(Activity26::PARTICLES, {"40", "0.5", "30", "40"});
         writeSheet(Activity26::WENNA_IDLE_SHEET, "int27_Wenna_iddle", 13, 3, 0);
