@@ -2,7 +2,6 @@
 // A coin collecting activity: two coins; a restart repeats the voice line, a
 // drag hides the lead-in's picture, and coins can be collected while the paused
 // flag is set.
-// Ends with the playhead marker on index 20; flow step 25 follows.
 
 #include "activities/coin/CoinCollectActivity.h"
 
@@ -10,7 +9,7 @@ class Activity20 : public CoinCollectActivity {
 public:
     static const Layout LAYOUT;
 
-    Activity20();
+    explicit Activity20(const EpisodeStep& step);
 
 protected:
     ~Activity20() override;

@@ -2,7 +2,6 @@
 // A coin collecting activity: three coins; a restart repeats the voice line, a
 // drag hides the lead-in's picture, and coins can be collected while the paused
 // flag is set.
-// Ends with the playhead marker on index 23; flow step 29 follows.
 
 #include "activities/coin/CoinCollectActivity.h"
 
@@ -10,7 +9,7 @@ class Activity23 : public CoinCollectActivity {
 public:
     static const Layout LAYOUT;
 
-    Activity23();
+    explicit Activity23(const EpisodeStep& step);
 
 protected:
     ~Activity23() override;

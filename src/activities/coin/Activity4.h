@@ -1,6 +1,5 @@
 #pragma once
 // A coin collecting activity: four coins on the picture of the third lead-in.
-// Ends with the playhead marker on index 4; flow step 5 follows.
 
 #include "activities/coin/CoinCollectActivity.h"
 
@@ -8,7 +7,7 @@ class Activity4 : public CoinCollectActivity {
 public:
     static const Layout LAYOUT;
 
-    Activity4();
+    explicit Activity4(const EpisodeStep& step);
 
 protected:
     ~Activity4() override;

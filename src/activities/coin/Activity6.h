@@ -1,7 +1,6 @@
 #pragma once
 // A coin collecting activity: two coins; its holder is placed in the common
 // background's space and its restart leaves the paused flag to resumeActivity.
-// Ends with the playhead marker on index 6; flow step 8 follows.
 
 #include "activities/coin/CoinCollectActivity.h"
 
@@ -9,7 +8,7 @@ class Activity6 : public CoinCollectActivity {
 public:
     static const Layout LAYOUT;
 
-    Activity6();
+    explicit Activity6(const EpisodeStep& step);
 
 protected:
     ~Activity6() override;

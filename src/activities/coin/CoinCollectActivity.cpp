@@ -8,7 +8,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 
-CoinCollectActivity::CoinCollectActivity(const Layout& layout) : CoinGameActivity(layout), m_layout(layout) {
+CoinCollectActivity::CoinCollectActivity(const EpisodeStep& step, const Layout& layout)
+    : CoinGameActivity(step), m_layout(layout) {
     if (!init()) {
         engine::log("Error : Init() failed!!");
     }
@@ -35,7 +36,7 @@ bool CoinCollectActivity::init() {
     if (m_pHolderSprite == nullptr) {
         // The holder only carries the container: an empty one of the screen's
         // size keeps the coins where they belong.
-        engine::log("%s: '%s' not found; the coins are carried by an empty holder", m_layout.className,
+        engine::log("%s: '%s' not found; the coins are carried by an empty holder", getClassName(),
                     HOLDER_PICTURE);
         m_pHolderSprite = engine::Sprite::create();
         m_pHolderSprite->setContentSize(visible);

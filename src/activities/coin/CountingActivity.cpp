@@ -31,7 +31,8 @@ constexpr CountSpot SPOTS[CountingActivity::COIN_COUNT] = {
 
 }  // namespace
 
-CountingActivity::CountingActivity(const Layout& layout) : CoinGameActivity(layout), m_layout(layout) {
+CountingActivity::CountingActivity(const EpisodeStep& step, const Layout& layout)
+    : CoinGameActivity(step), m_layout(layout) {
     if (!init()) {
         engine::log("Error : Init() failed!!");
     }

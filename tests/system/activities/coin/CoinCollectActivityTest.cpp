@@ -76,11 +76,11 @@ TEST_F(CoinCollectActivityTest, EveryMemberIsWonByDraggingOverItsCoins) {
             ASSERT_TRUE(runUntil([&] { return movedOn(); }, 2.0));
             EXPECT_GE(harness_->time() - released, 1.0 - 0.05);
             EXPECT_LE(harness_->time() - released, 1.0 + 0.1);
-            EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(row.nextFlow));
-            EXPECT_EQ(playHead()->getCurrentIndex(), row.marker);
+            EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(episodeRow().nextFlow));
+            EXPECT_EQ(playHead()->getCurrentIndex(), episodeRow().marker);
             runFor(0.5);
             EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
-            EXPECT_EQ(createdSteps(row.nextFlow), 1) << "the finish is answered once";
+            EXPECT_EQ(createdSteps(episodeRow().nextFlow), 1) << "the finish is answered once";
             startHarness(fullPack());
         }
     }
@@ -305,8 +305,8 @@ TEST_F(CoinCollectActivityTest, AGameWonJustBeforeTheBackgroundEndsOnceTheCoverI
         // The controller holds the activity's update for its settle frames.
         ASSERT_TRUE(runUntil([&] { return movedOn(); }, (ActivityController::SETTLE_FRAMES + 3) / 60.0))
             << "the first update after the cover";
-        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(layout().nextFlow));
-        EXPECT_EQ(playHead()->getCurrentIndex(), layout().marker);
+        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(episodeRow().nextFlow));
+        EXPECT_EQ(playHead()->getCurrentIndex(), episodeRow().marker);
         EXPECT_EQ(timesPlayed(layout().voiceLine), voices) << "a won game is not started again";
         startHarness(fullPack());
     }

@@ -15,7 +15,6 @@ constexpr double kEndSequence = 7.4;
 
 class CountingActivityTest : public CoinScenario {
 protected:
-    [[nodiscard]] const CountingActivity::Layout& layout() const { return counting()->getLayout(); }
     [[nodiscard]] int counted() const {
         int n = 0;
         for (const CoinCount* coin : countGame()->getCoins()) {
@@ -50,7 +49,6 @@ TEST_F(CountingActivityTest, EachMemberIsWonByTappingTheEightCoins) {
         for (const bool byThumbnail : {false, true}) {
             SCOPED_TRACE(std::string(name) + (byThumbnail ? " by its thumbnail" : " by the flow"));
             open(name, byThumbnail);
-            const CountingActivity::Layout& row = layout();
             harness_->stepFrames(3);
             if (!byThumbnail) {
                 EXPECT_LT(position(), 1000) << "by the flow the lead-in starts at its beginning";
@@ -92,9 +90,9 @@ TEST_F(CountingActivityTest, EachMemberIsWonByTappingTheEightCoins) {
             EXPECT_NEAR(drop[0] - last, 7.0, 0.05);
             EXPECT_EQ(timesPlayed(CoinCountActivity::END_SOUND_TEN), 0) << "not a count of ten";
 
-            EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(row.nextFlow));
+            EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(episodeRow().nextFlow));
             EXPECT_EQ(playHead()->getCurrentIndex(),
-                      row.marker == CountingActivity::NO_MARKER ? markerBefore : row.marker);
+                      episodeRow().marker == EpisodeStep::NO_MARKER ? markerBefore : episodeRow().marker);
             runFor(0.5);
             EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
             startHarness(fullPack());
@@ -189,7 +187,7 @@ TEST_F(CountingActivityTest, ACountWonBeforeTheBackgroundEndsOnceTheCoverIsGone)
         // The controller holds the activity's update for its settle frames.
         ASSERT_TRUE(runUntil([&] { return movedOn(); }, (ActivityController::SETTLE_FRAMES + 3) / 60.0))
             << "the first update after the cover";
-        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(layout().nextFlow));
+        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(episodeRow().nextFlow));
         EXPECT_EQ(timesPlayed(CoinCountActivity::END_SOUND), c.closingLines);
         startHarness(fullPack());
     }
