@@ -2,9 +2,9 @@
 // A coin collecting activity: two coins; a restart repeats the voice line and a
 // drag hides the lead-in's picture.
 
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 
-class Activity11 : public CoinCollectActivity {
+class Activity11 : public CoinCollectingStep {
 public:
     static const Layout LAYOUT;
 

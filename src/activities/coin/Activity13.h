@@ -2,9 +2,9 @@
 // A counting activity: the first of the two; its restart leaves the lead-in's
 // picture as it is.
 
-#include "activities/coin/CountingActivity.h"
+#include "activities/coin/CoinCountingStep.h"
 
-class Activity13 : public CountingActivity {
+class Activity13 : public CoinCountingStep {
 public:
     static const Layout LAYOUT;
 

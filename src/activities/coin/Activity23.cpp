@@ -1,6 +1,6 @@
 #include "activities/coin/Activity23.h"
 
-const CoinCollectActivity::Layout Activity23::LAYOUT = {
+const CoinCollectingStep::Layout Activity23::LAYOUT = {
     "int24_BG.png",
     {
         {500.0f, 320.0f, "Skeleton"},
@@ -15,6 +15,6 @@ const CoinCollectActivity::Layout Activity23::LAYOUT = {
     /*touchesWhilePaused=*/true,
 };
 
-Activity23::Activity23(const EpisodeStep& step) : CoinCollectActivity(step, LAYOUT) {}
+Activity23::Activity23(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity23::~Activity23() = default;

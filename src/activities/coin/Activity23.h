@@ -3,9 +3,9 @@
 // drag hides the lead-in's picture, and coins can be collected while the paused
 // flag is set.
 
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 
-class Activity23 : public CoinCollectActivity {
+class Activity23 : public CoinCollectingStep {
 public:
     static const Layout LAYOUT;
 

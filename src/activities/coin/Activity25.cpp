@@ -1,6 +1,6 @@
 #include "activities/coin/Activity25.h"
 
-const CoinCollectActivity::Layout Activity25::LAYOUT = {
+const CoinCollectingStep::Layout Activity25::LAYOUT = {
     "int24_BG.png",
     {
         {500.0f, 320.0f, "Skeleton"},
@@ -15,6 +15,6 @@ const CoinCollectActivity::Layout Activity25::LAYOUT = {
     /*touchesWhilePaused=*/true,
 };
 
-Activity25::Activity25(const EpisodeStep& step) : CoinCollectActivity(step, LAYOUT) {}
+Activity25::Activity25(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity25::~Activity25() = default;

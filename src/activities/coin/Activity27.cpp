@@ -1,9 +1,9 @@
 #include "activities/coin/Activity27.h"
 
-const CountingActivity::Layout Activity27::LAYOUT = {
+const CoinCountingStep::Layout Activity27::LAYOUT = {
     /*beginHidesPlayer=*/true,
 };
 
-Activity27::Activity27(const EpisodeStep& step) : CountingActivity(step, LAYOUT) {}
+Activity27::Activity27(const EpisodeStep& step) : CoinCountingStep(step, LAYOUT) {}
 
 Activity27::~Activity27() = default;

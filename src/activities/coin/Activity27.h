@@ -2,9 +2,9 @@
 // A counting activity: the last of the two; it hides the lead-in's picture
 // again on a restart.
 
-#include "activities/coin/CountingActivity.h"
+#include "activities/coin/CoinCountingStep.h"
 
-class Activity27 : public CountingActivity {
+class Activity27 : public CoinCountingStep {
 public:
     static const Layout LAYOUT;
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 
-const CoinCollectActivity::Layout Activity4::LAYOUT = {
+const CoinCollectingStep::Layout Activity4::LAYOUT = {
     "int03_BG.png",
     {
         {340.0f, 350.0f, "Skeleton"},
@@ -18,6 +18,6 @@ const CoinCollectActivity::Layout Activity4::LAYOUT = {
     /*touchesWhilePaused=*/false,
 };
 
-Activity4::Activity4(const EpisodeStep& step) : CoinCollectActivity(step, LAYOUT) {}
+Activity4::Activity4(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity4::~Activity4() { engine::log("Destruct : ~Activity4"); }

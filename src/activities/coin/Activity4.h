@@ -1,9 +1,9 @@
 #pragma once
 // A coin collecting activity: four coins on the picture of the third lead-in.
 
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 
-class Activity4 : public CoinCollectActivity {
+class Activity4 : public CoinCollectingStep {
 public:
     static const Layout LAYOUT;
 

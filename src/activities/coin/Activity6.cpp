@@ -1,6 +1,6 @@
 #include "activities/coin/Activity6.h"
 
-const CoinCollectActivity::Layout Activity6::LAYOUT = {
+const CoinCollectingStep::Layout Activity6::LAYOUT = {
     "int06_BG.png",
     {
         {132.0f, 295.0f, "Skeleton"},
@@ -14,6 +14,6 @@ const CoinCollectActivity::Layout Activity6::LAYOUT = {
     /*touchesWhilePaused=*/false,
 };
 
-Activity6::Activity6(const EpisodeStep& step) : CoinCollectActivity(step, LAYOUT) {}
+Activity6::Activity6(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity6::~Activity6() = default;

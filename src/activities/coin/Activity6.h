@@ -2,9 +2,9 @@
 // A coin collecting activity: two coins; its holder is placed in the common
 // background's space and its restart leaves the paused flag to resumeActivity.
 
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 
-class Activity6 : public CoinCollectActivity {
+class Activity6 : public CoinCollectingStep {
 public:
     static const Layout LAYOUT;
 

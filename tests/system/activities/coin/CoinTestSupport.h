@@ -14,10 +14,10 @@
 #include "activities/coin/Activity27.h"
 #include "activities/coin/Activity4.h"
 #include "activities/coin/Activity6.h"
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 #include "activities/coin/CoinCountActivity.h"
+#include "activities/coin/CoinCountingStep.h"
 #include "activities/coin/CoinGenericActivity.h"
-#include "activities/coin/CountingActivity.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
 #include "tests/support/EpisodeScenario.h"
@@ -156,7 +156,7 @@ inline const std::vector<Sound>& coinSounds() {
         {CoinCountActivity::END_SOUND_TEN, 4.0},
         {CoinCountActivity::END_SOUND, 4.0},
         {CoinCountActivity::DROP_SOUND, 1.0},
-        {CountingActivity::VOICE_LINE, 3.0},
+        {CoinCountingStep::VOICE_LINE, 3.0},
         {"KRV-BXLW-18-Count-1.m4a", 1.0},
         {"KRV-BXLW-18-Count-2.m4a", 1.0},
         {"KRV-BXLW-18-Count-3.m4a", 1.0},
@@ -194,7 +194,7 @@ inline void writePack(const std::filesystem::path& dir, bool withCoinArt) {
         return;
     }
     for (const char* file : {CActivity::COMMON_BACKGROUND, "int03_BG.png", "int06_BG.png", "int11_BG.png",
-                             "int27_BG.png", "int24_BG.png", CountingActivity::BACKGROUND}) {
+                             "int27_BG.png", "int24_BG.png", CoinCountingStep::BACKGROUND}) {
         pack.writePicture(file, 852, 479);
     }
     writeBatchSheet(
@@ -285,12 +285,10 @@ protected:
     void backgroundAndReturn() { backgroundUntilUncovered(); }
 
     // --- the games ----------------------------------------------------------------
-    [[nodiscard]] CoinCollectActivity* collect() const {
-        return dynamic_cast<CoinCollectActivity*>(activity_);
-    }
+    [[nodiscard]] CoinCollectingStep* collect() const { return dynamic_cast<CoinCollectingStep*>(activity_); }
     [[nodiscard]] CoinGenericActivity* coinGame() const { return collect()->getCoinGame(); }
     [[nodiscard]] const std::vector<Coin*>& coins() const { return coinGame()->getCoins(); }
-    [[nodiscard]] CountingActivity* counting() const { return dynamic_cast<CountingActivity*>(activity_); }
+    [[nodiscard]] CoinCountingStep* counting() const { return dynamic_cast<CoinCountingStep*>(activity_); }
     [[nodiscard]] CoinCountActivity* countGame() const { return counting()->getCountGame(); }
 
     // Where a sprite's centre is drawn, in screen points.

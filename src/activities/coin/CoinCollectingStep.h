@@ -1,11 +1,12 @@
 #pragma once
-// What the six coin collecting activities share: after the lead-in, two to
-// four coins lie on the activity's background picture, a voice line plays,
-// the child scoops the coins up and one second after the last is gone the
-// activity moves the playhead marker and ends. Clip, start time, marker and
-// successor are the episode row's; the members differ only in what their
-// layout holds (picture, coins, voice line) and in four small points of
-// behaviour, which it names too.
+// The episode step around the collecting game (CoinGenericActivity, which is
+// the game only, not an activity), as the six coin collecting activities
+// share it: after the lead-in, two to four coins lie on the activity's
+// background picture, a voice line plays, the child scoops the coins up and
+// one second after the last is gone the activity moves the playhead marker
+// and ends. Clip, start time, marker and successor are the episode row's; the
+// members differ only in what their layout holds (picture, coins, voice line)
+// and in four small points of behaviour, which it names too.
 //
 // Node tree: activity -> holder sprite ("commonBackGround.png") -> the game's
 // container (the background picture) -> coin batch node -> coins.
@@ -22,7 +23,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class CoinCollectActivity : public CoinGameActivity {
+class CoinCollectingStep : public CoinGameActivity {
 public:
     struct CoinSpot {
         // Design points; divided by the scale factor when placed.
@@ -74,9 +75,9 @@ public:
 protected:
     // `step` and `layout` must outlive the activity (the episode's rows and
     // the members' layouts are static).
-    CoinCollectActivity(const EpisodeStep& step, const Layout& layout);
+    CoinCollectingStep(const EpisodeStep& step, const Layout& layout);
     // Drops the game (its timers and sounds end with it).
-    ~CoinCollectActivity() override;
+    ~CoinCollectingStep() override;
 
     // The voice line, then the coins show and spin.
     void startGame() override;
