@@ -56,7 +56,7 @@ TEST_F(CoinCollectingStepTest, EveryMemberIsWonByDraggingOverItsCoins) {
                 EXPECT_LT(position(), 1000) << "by the flow the lead-in starts at its beginning";
             }
             EXPECT_FALSE(coinGame()->getCoinSpritesContainer()->isVisible());
-            // The row outlives the activity.
+            // The layout outlives the activity.
             const CoinCollectingStep::Layout& row = layout();
             const std::vector<engine::Vec2> places = coinPlaces();
             ASSERT_EQ(places.size(), row.coins.size());
