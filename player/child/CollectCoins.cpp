@@ -1,13 +1,13 @@
 #include "player/child/CollectCoins.h"
 
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 #include "activities/coin/CoinGenericActivity.h"
 #include "engine/core/Sprite.h"
 #include "player/child/ChildView.h"
 #include "player/run/RunTarget.h"
 
 void CollectCoins::play(ChildView& view) {
-    const auto* activity = dynamic_cast<const CoinCollectActivity*>(view.screen().currentActivity());
+    const auto* activity = dynamic_cast<const CoinCollectingStep*>(view.screen().currentActivity());
     const CoinGenericActivity* game = activity != nullptr ? activity->getCoinGame() : nullptr;
     // The lead-in still plays until the coins' picture shows.
     if (game == nullptr || !ChildView::isShown(game->getCoinSpritesContainer()) ||

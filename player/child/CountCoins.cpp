@@ -1,13 +1,13 @@
 #include "player/child/CountCoins.h"
 
 #include "activities/coin/CoinCountActivity.h"
-#include "activities/coin/CountingActivity.h"
+#include "activities/coin/CoinCountingStep.h"
 #include "engine/core/Sprite.h"
 #include "player/child/ChildView.h"
 #include "player/run/RunTarget.h"
 
 void CountCoins::play(ChildView& view) {
-    const auto* activity = dynamic_cast<const CountingActivity*>(view.screen().currentActivity());
+    const auto* activity = dynamic_cast<const CoinCountingStep*>(view.screen().currentActivity());
     const CoinCountActivity* game = activity != nullptr ? activity->getCountGame() : nullptr;
     if (game == nullptr || !ChildView::isShown(game->getCoinSpritesContainer())) {
         lastSeen_.clear();

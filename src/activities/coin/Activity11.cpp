@@ -1,7 +1,6 @@
 #include "activities/coin/Activity11.h"
 
-const CoinCollectActivity::Layout Activity11::LAYOUT = {
-    {"Activity11", "QMTZ_LeadIn11.mp4", 5.0f, /*nextFlow=*/14, /*marker=*/11},
+const CoinCollectingStep::Layout Activity11::LAYOUT = {
     "int11_BG.png",
     {
         {300.0f, 310.0f, "Skeleton"},
@@ -15,6 +14,6 @@ const CoinCollectActivity::Layout Activity11::LAYOUT = {
     /*touchesWhilePaused=*/false,
 };
 
-Activity11::Activity11() : CoinCollectActivity(LAYOUT) {}
+Activity11::Activity11(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity11::~Activity11() = default;

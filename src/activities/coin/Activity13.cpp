@@ -1,10 +1,9 @@
 #include "activities/coin/Activity13.h"
 
-const CountingActivity::Layout Activity13::LAYOUT = {
-    {"Activity13", "QMTZ_LeadIn14.mp4", 46.0f, /*nextFlow=*/17, /*marker=*/13},
+const CoinCountingStep::Layout Activity13::LAYOUT = {
     /*beginHidesPlayer=*/false,
 };
 
-Activity13::Activity13() : CountingActivity(LAYOUT) {}
+Activity13::Activity13(const EpisodeStep& step) : CoinCountingStep(step, LAYOUT) {}
 
 Activity13::~Activity13() = default;

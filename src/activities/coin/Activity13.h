@@ -1,14 +1,14 @@
 #pragma once
-// A counting activity: the first counting activity; it moves the playhead marker to index 13 when
-// the count is over, and flow step 17 follows.
+// A counting activity: the first of the two; its restart leaves the lead-in's
+// picture as it is.
 
-#include "activities/coin/CountingActivity.h"
+#include "activities/coin/CoinCountingStep.h"
 
-class Activity13 : public CountingActivity {
+class Activity13 : public CoinCountingStep {
 public:
     static const Layout LAYOUT;
 
-    Activity13();
+    explicit Activity13(const EpisodeStep& step);
 
 protected:
     ~Activity13() override;

@@ -1,7 +1,6 @@
 #include "activities/coin/Activity20.h"
 
-const CoinCollectActivity::Layout Activity20::LAYOUT = {
-    {"Activity20", "QMTZ_LeadIn20.mp4", 5.0f, /*nextFlow=*/25, /*marker=*/20},
+const CoinCollectingStep::Layout Activity20::LAYOUT = {
     "int27_BG.png",
     {
         {300.0f, 310.0f, "Skeleton"},
@@ -15,6 +14,6 @@ const CoinCollectActivity::Layout Activity20::LAYOUT = {
     /*touchesWhilePaused=*/true,
 };
 
-Activity20::Activity20() : CoinCollectActivity(LAYOUT) {}
+Activity20::Activity20(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity20::~Activity20() = default;

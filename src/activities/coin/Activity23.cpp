@@ -1,7 +1,6 @@
 #include "activities/coin/Activity23.h"
 
-const CoinCollectActivity::Layout Activity23::LAYOUT = {
-    {"Activity23", "QMTZ_LeadIn24.mp4", 3.0f, /*nextFlow=*/29, /*marker=*/23},
+const CoinCollectingStep::Layout Activity23::LAYOUT = {
     "int24_BG.png",
     {
         {500.0f, 320.0f, "Skeleton"},
@@ -16,6 +15,6 @@ const CoinCollectActivity::Layout Activity23::LAYOUT = {
     /*touchesWhilePaused=*/true,
 };
 
-Activity23::Activity23() : CoinCollectActivity(LAYOUT) {}
+Activity23::Activity23(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity23::~Activity23() = default;

@@ -1,7 +1,6 @@
 #include "activities/coin/Activity25.h"
 
-const CoinCollectActivity::Layout Activity25::LAYOUT = {
-    {"Activity25", "QMTZ_LeadIn26.mp4", 3.0f, /*nextFlow=*/31, /*marker=*/25},
+const CoinCollectingStep::Layout Activity25::LAYOUT = {
     "int24_BG.png",
     {
         {500.0f, 320.0f, "Skeleton"},
@@ -16,6 +15,6 @@ const CoinCollectActivity::Layout Activity25::LAYOUT = {
     /*touchesWhilePaused=*/true,
 };
 
-Activity25::Activity25() : CoinCollectActivity(LAYOUT) {}
+Activity25::Activity25(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity25::~Activity25() = default;

@@ -1,10 +1,9 @@
 #include "activities/coin/Activity27.h"
 
-const CountingActivity::Layout Activity27::LAYOUT = {
-    {"Activity27", "QMTZ_LeadIn28.mp4", 52.1f, /*nextFlow=*/33, /*marker=*/NO_MARKER},
+const CoinCountingStep::Layout Activity27::LAYOUT = {
     /*beginHidesPlayer=*/true,
 };
 
-Activity27::Activity27() : CountingActivity(LAYOUT) {}
+Activity27::Activity27(const EpisodeStep& step) : CoinCountingStep(step, LAYOUT) {}
 
 Activity27::~Activity27() = default;

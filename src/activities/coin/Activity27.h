@@ -1,15 +1,14 @@
 #pragma once
-// A counting activity: the last counting activity; it leaves the playhead marker where it is,
-// hides the lead-in's picture again on a restart, and the closing clip (flow
-// step 33) follows.
+// A counting activity: the last of the two; it hides the lead-in's picture
+// again on a restart.
 
-#include "activities/coin/CountingActivity.h"
+#include "activities/coin/CoinCountingStep.h"
 
-class Activity27 : public CountingActivity {
+class Activity27 : public CoinCountingStep {
 public:
     static const Layout LAYOUT;
 
-    Activity27();
+    explicit Activity27(const EpisodeStep& step);
 
 protected:
     ~Activity27() override;

@@ -2,8 +2,7 @@
 
 #include "engine/base/Log.h"
 
-const CoinCollectActivity::Layout Activity4::LAYOUT = {
-    {"Activity4", "QMTZ_LeadIn03.mp4", 18.0f, /*nextFlow=*/5, /*marker=*/4},
+const CoinCollectingStep::Layout Activity4::LAYOUT = {
     "int03_BG.png",
     {
         {340.0f, 350.0f, "Skeleton"},
@@ -19,6 +18,6 @@ const CoinCollectActivity::Layout Activity4::LAYOUT = {
     /*touchesWhilePaused=*/false,
 };
 
-Activity4::Activity4() : CoinCollectActivity(LAYOUT) {}
+Activity4::Activity4(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity4::~Activity4() { engine::log("Destruct : ~Activity4"); }

@@ -1,14 +1,13 @@
 #pragma once
 // A coin collecting activity: four coins on the picture of the third lead-in.
-// Ends with the playhead marker on index 4; flow step 5 follows.
 
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 
-class Activity4 : public CoinCollectActivity {
+class Activity4 : public CoinCollectingStep {
 public:
     static const Layout LAYOUT;
 
-    Activity4();
+    explicit Activity4(const EpisodeStep& step);
 
 protected:
     ~Activity4() override;

@@ -1,7 +1,6 @@
 #include "activities/coin/Activity6.h"
 
-const CoinCollectActivity::Layout Activity6::LAYOUT = {
-    {"Activity6", "QMTZ_LeadIn06.mp4", 0.0f, /*nextFlow=*/8, /*marker=*/6},
+const CoinCollectingStep::Layout Activity6::LAYOUT = {
     "int06_BG.png",
     {
         {132.0f, 295.0f, "Skeleton"},
@@ -15,6 +14,6 @@ const CoinCollectActivity::Layout Activity6::LAYOUT = {
     /*touchesWhilePaused=*/false,
 };
 
-Activity6::Activity6() : CoinCollectActivity(LAYOUT) {}
+Activity6::Activity6(const EpisodeStep& step) : CoinCollectingStep(step, LAYOUT) {}
 
 Activity6::~Activity6() = default;

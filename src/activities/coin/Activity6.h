@@ -1,15 +1,14 @@
 #pragma once
 // A coin collecting activity: two coins; its holder is placed in the common
 // background's space and its restart leaves the paused flag to resumeActivity.
-// Ends with the playhead marker on index 6; flow step 8 follows.
 
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 
-class Activity6 : public CoinCollectActivity {
+class Activity6 : public CoinCollectingStep {
 public:
     static const Layout LAYOUT;
 
-    Activity6();
+    explicit Activity6(const EpisodeStep& step);
 
 protected:
     ~Activity6() override;

@@ -4,7 +4,7 @@
 #include "activity/VidletVideoPlayer.h"
 #include "playhead/PlayHead.h"
 
-CoinGameActivity::CoinGameActivity(const Step& step) : CActivity(step.clip, step.startTime), m_step(step) {}
+CoinGameActivity::CoinGameActivity(const EpisodeStep& step) : CActivity(step) {}
 
 CoinGameActivity::~CoinGameActivity() = default;
 
@@ -15,9 +15,11 @@ bool CoinGameActivity::updateActivity(float /*dt*/) {
         return false;
     }
     if (!m_bActivityStarted) {
-        if (hasLeadInCompleted()) {
-            m_bActivityStarted = true;
-            m_pPlayHead->HiddenMode();
+        // A completed state is believed only once the host has reported a
+        // position: a lead-in at 0 has shown nothing yet. The position is
+        // asked first, on every frame of the lead-in.
+        if (m_pVideoPlayer != nullptr && m_pVideoPlayer->getCurrentPositin() != 0 && hasLeadInCompleted()) {
+            startGameAfterLeadIn();
             startGame();
         }
         return false;
@@ -27,10 +29,7 @@ bool CoinGameActivity::updateActivity(float /*dt*/) {
     }
     if (hasGameCompleted()) {
         m_bActivityFinished = true;
-        if (m_step.marker != NO_MARKER) {
-            m_pPlayHead->setCurrentActivity(m_step.marker);
-        }
-        m_pPlayHead->CompactMode();
+        finishWithCompactPlayhead();
         return true;
     }
     // The bar stays out of the way while the child plays.
@@ -38,16 +37,7 @@ bool CoinGameActivity::updateActivity(float /*dt*/) {
     return false;
 }
 
-bool CoinGameActivity::hasLeadInCompleted() const {
-    return m_pVideoPlayer != nullptr && m_pVideoPlayer->getCurrentPositin() != 0 &&
-           m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED;
-}
-
-int CoinGameActivity::getNextActivity() { return m_step.nextFlow; }
-
 bool CoinGameActivity::hasActivityStarted() { return m_bActivityStarted; }
-
-const char* CoinGameActivity::getClassName() const { return m_step.className; }
 
 // --- input ------------------------------------------------------------------
 

@@ -16,34 +16,19 @@ class Touch;
 
 class CoinGameActivity : public CActivity {
 public:
-    // The activity's own row of the episode.
-    struct Step {
-        const char* className;
-        const char* clip;
-        float startTime;
-        int nextFlow;
-        // Passed to PlayHead::setCurrentActivity at the finish; NO_MARKER
-        // leaves the marker where it is.
-        int marker;
-    };
-
-    static constexpr int NO_MARKER = -1;
-
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // Pauses and silences; unlike the base, the finished flag stays.
     void endActivity() override;
     // The restore position is left as it is.
     void whereToSeek(void* position) override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // Every touch is taken, so that its move and end reach the member.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
 protected:
-    // `step` must outlive the activity (the members keep theirs static).
-    explicit CoinGameActivity(const Step& step);
+    // `step` must outlive the activity (the episode's rows are static).
+    explicit CoinGameActivity(const EpisodeStep& step);
     ~CoinGameActivity() override;
 
     // The lead-in has just completed and the bar is hidden: the game shows
@@ -51,9 +36,4 @@ protected:
     virtual void startGame() = 0;
     // Polled every frame of play, until it answers true.
     [[nodiscard]] virtual bool hasGameCompleted() = 0;
-
-private:
-    [[nodiscard]] bool hasLeadInCompleted() const;
-
-    const Step& m_step;
 };

@@ -6,7 +6,7 @@
 // there).
 
 #include "activities/coin/Activity4.h"
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 #include "activities/coin/CoinGenericActivity.h"
 #include "activity/CActivity.h"
 #include "activity/VidletVideoPlayer.h"
@@ -200,11 +200,11 @@ TEST_F(EpisodePicturesTest, Activity4sGameShowsItsFourCoinsAtTheirPlaces) {
     // A jump from the playhead once the first lead-in shows frames.
     harness_.stepFrames(10);
     controller()->doActionPlayHead(step->thumbnail - 1);
-    CoinCollectActivity* game = nullptr;
+    CoinCollectingStep* game = nullptr;
     std::vector<engine::Node*> coins;
     ASSERT_TRUE(harness_.runUntil(
         [&] {
-            game = dynamic_cast<CoinCollectActivity*>(controller()->getCurrentActivity());
+            game = dynamic_cast<CoinCollectingStep*>(controller()->getCurrentActivity());
             coins.clear();
             if (game == nullptr || !game->isActivityStarted() || game->getCoinGame() == nullptr ||
                 game->getCoinGame()->getCoinBatchNode() == nullptr) {
@@ -238,7 +238,7 @@ TEST_F(EpisodePicturesTest, Activity4sGameShowsItsFourCoinsAtTheirPlaces) {
     // design point lands on this frame (one design point is frame height /
     // 479 pixels, from the bottom left).
     const double pixelsPerPoint = picture.getHeight() / 479.0;
-    for (const CoinCollectActivity::CoinSpot& spot : Activity4::LAYOUT.coins) {
+    for (const CoinCollectingStep::CoinSpot& spot : Activity4::LAYOUT.coins) {
         const double x = spot.x * pixelsPerPoint, y = picture.getHeight() - spot.y * pixelsPerPoint;
         const bool found = std::any_of(coins.begin(), coins.end(), [&](engine::Node* coin) {
             const std::array<double, 4> box = *pictures::frameRectOf(*coin).exact;

@@ -66,7 +66,7 @@ TEST_F(CoinActivityLifetimeTest, NothingOfACountGameRunsOnceItIsGone) {
         if (allCounted) {
             // Landed: during the drop-in a tap counts the coin drawn there.
             ASSERT_TRUE(runUntil([&] { return countGame()->areCoinsLanded(); }, 2.0));
-            for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+            for (int coin = 0; coin < CoinCountingStep::COIN_COUNT; ++coin) {
                 tap(countPlace(coin));
             }
             runFor(0.5);

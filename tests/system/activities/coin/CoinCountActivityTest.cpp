@@ -24,7 +24,7 @@ protected:
             game_->release();
         }
         game_ = new CoinCountActivity();
-        game_->setCoinBackgroundInfo(CountingActivity::BACKGROUND, engine::Size(852.0f, 479.0f));
+        game_->setCoinBackgroundInfo(CoinCountingStep::BACKGROUND, engine::Size(852.0f, 479.0f));
         std::vector<engine::Vec2> places;
         std::vector<std::string> rows;
         for (int i = 0; i < count; ++i) {

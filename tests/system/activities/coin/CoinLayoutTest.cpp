@@ -1,48 +1,36 @@
-// The coin activities carry their own rows of the episode: clip, start time,
-// successor and marker must agree with the episode table the controller and
-// the playhead go by.
+// The coin activities hold no episode facts of their own: the episode's
+// factory makes each from its row, which the activity keeps (its clip, start
+// time, successor and marker are read from it), by its flow step and by its
+// thumbnail alike.
 
+#include "controller/VidletFactory.h"
 #include "tests/system/activities/coin/CoinTestSupport.h"
 
+#include <memory>
 
 namespace cointest {
 namespace {
 
-struct Row {
-    int flow;
-    const char* className;
-    const char* clip;
-    float startTime;
-    int nextFlow;
-    int marker;
-};
+class CoinLayoutTest : public CoinScenario {};
 
-std::vector<Row> coinRows() {
-    std::vector<Row> rows;
-    for (const CoinCollectActivity::Layout* l :
-         {&Activity4::LAYOUT, &Activity6::LAYOUT, &Activity11::LAYOUT, &Activity20::LAYOUT,
-          &Activity23::LAYOUT, &Activity25::LAYOUT}) {
-        rows.push_back(
-            {member(l->className).flow, l->className, l->clip, l->startTime, l->nextFlow, l->marker});
-    }
-    for (const CountingActivity::Layout* l : {&Activity13::LAYOUT, &Activity27::LAYOUT}) {
-        rows.push_back({member(l->className).flow, l->className, l->clip, l->startTime, l->nextFlow,
-                        l->marker == CountingActivity::NO_MARKER ? EpisodeTable::NO_MARKER : l->marker});
-    }
-    return rows;
-}
-
-TEST(CoinLayoutTest, TheLayoutsAgreeWithTheEpisodeTable) {
-    for (const Row& row : coinRows()) {
-        SCOPED_TRACE(row.className);
-        const EpisodeStep* step = EpisodeTable::stepForFlow(row.flow);
+TEST_F(CoinLayoutTest, TheEpisodesFactoryMakesEachFromItsRow) {
+    launchHome();
+    const std::unique_ptr<VidletFactory> factory(VidletFactory::getVidletFactory(VIDLET_QMTZ));
+    ASSERT_NE(factory, nullptr);
+    for (const Member& m : members()) {
+        SCOPED_TRACE(m.className);
+        const EpisodeStep* step = EpisodeTable::stepForFlow(m.flow);
         ASSERT_NE(step, nullptr);
-        EXPECT_STREQ(step->className, row.className);
-        EXPECT_STREQ(step->clip, row.clip);
-        EXPECT_FLOAT_EQ(step->startTime, row.startTime);
-        EXPECT_EQ(step->nextFlow, row.nextFlow);
-        EXPECT_EQ(step->marker, row.marker);
-        EXPECT_EQ(EpisodeTable::playheadNumberForFlow(row.flow), member(row.className).thumbnail);
+        EXPECT_STREQ(step->className, m.className);
+        EXPECT_EQ(EpisodeTable::playheadNumberForFlow(m.flow), m.thumbnail);
+        for (CActivity* activity :
+             {factory->getActivity(m.flow), factory->getActivityFromPlayHead(m.thumbnail)}) {
+            ASSERT_NE(activity, nullptr);
+            EXPECT_NE(dynamic_cast<CoinGameActivity*>(activity), nullptr);
+            EXPECT_STREQ(activity->getClassName(), m.className);
+            EXPECT_EQ(activity->getEpisodeStep(), step) << "the table's own row, not a copy";
+            activity->release();
+        }
     }
 }
 

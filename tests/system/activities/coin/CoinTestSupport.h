@@ -14,10 +14,10 @@
 #include "activities/coin/Activity27.h"
 #include "activities/coin/Activity4.h"
 #include "activities/coin/Activity6.h"
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 #include "activities/coin/CoinCountActivity.h"
+#include "activities/coin/CoinCountingStep.h"
 #include "activities/coin/CoinGenericActivity.h"
-#include "activities/coin/CountingActivity.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/SpriteBatchNode.h"
 #include "tests/support/EpisodeScenario.h"
@@ -49,19 +49,19 @@ struct Member {
     const char* className;
     int flow;
     int thumbnail;
-    std::function<CActivity*()> make;
+    std::function<CActivity*(const EpisodeStep&)> make;
 };
 
 inline const std::vector<Member>& members() {
     static const std::vector<Member> list = {
-        {"Activity4", 4, 4, [] { return new Activity4(); }},
-        {"Activity6", 7, 6, [] { return new Activity6(); }},
-        {"Activity11", 13, 11, [] { return new Activity11(); }},
-        {"Activity13", 16, 13, [] { return new Activity13(); }},
-        {"Activity20", 24, 20, [] { return new Activity20(); }},
-        {"Activity23", 28, 23, [] { return new Activity23(); }},
-        {"Activity25", 30, 25, [] { return new Activity25(); }},
-        {"Activity27", 32, 27, [] { return new Activity27(); }},
+        {"Activity4", 4, 4, [](const EpisodeStep& step) { return new Activity4(step); }},
+        {"Activity6", 7, 6, [](const EpisodeStep& step) { return new Activity6(step); }},
+        {"Activity11", 13, 11, [](const EpisodeStep& step) { return new Activity11(step); }},
+        {"Activity13", 16, 13, [](const EpisodeStep& step) { return new Activity13(step); }},
+        {"Activity20", 24, 20, [](const EpisodeStep& step) { return new Activity20(step); }},
+        {"Activity23", 28, 23, [](const EpisodeStep& step) { return new Activity23(step); }},
+        {"Activity25", 30, 25, [](const EpisodeStep& step) { return new Activity25(step); }},
+        {"Activity27", 32, 27, [](const EpisodeStep& step) { return new Activity27(step); }},
     };
     return list;
 }
@@ -81,7 +81,7 @@ protected:
     CActivity* activityForFlow(int flow) override {
         for (const Member& m : members()) {
             if (m.flow == flow) {
-                return m.make();
+                return m.make(*EpisodeTable::stepForFlow(flow));
             }
         }
         return TableStandIn::forFlow(flow);
@@ -89,7 +89,7 @@ protected:
     CActivity* activityForThumbnail(int thumbnail) override {
         for (const Member& m : members()) {
             if (m.thumbnail == thumbnail) {
-                return m.make();
+                return m.make(*EpisodeTable::stepForPlayhead(thumbnail));
             }
         }
         return TableStandIn::forThumbnail(thumbnail);
@@ -156,7 +156,7 @@ inline const std::vector<Sound>& coinSounds() {
         {CoinCountActivity::END_SOUND_TEN, 4.0},
         {CoinCountActivity::END_SOUND, 4.0},
         {CoinCountActivity::DROP_SOUND, 1.0},
-        {CountingActivity::VOICE_LINE, 3.0},
+        {CoinCountingStep::VOICE_LINE, 3.0},
         {"KRV-BXLW-18-Count-1.m4a", 1.0},
         {"KRV-BXLW-18-Count-2.m4a", 1.0},
         {"KRV-BXLW-18-Count-3.m4a", 1.0},
@@ -194,7 +194,7 @@ inline void writePack(const std::filesystem::path& dir, bool withCoinArt) {
         return;
     }
     for (const char* file : {CActivity::COMMON_BACKGROUND, "int03_BG.png", "int06_BG.png", "int11_BG.png",
-                             "int27_BG.png", "int24_BG.png", CountingActivity::BACKGROUND}) {
+                             "int27_BG.png", "int24_BG.png", CoinCountingStep::BACKGROUND}) {
         pack.writePicture(file, 852, 479);
     }
     writeBatchSheet(
@@ -259,6 +259,7 @@ protected:
     void open(const std::string& className, bool byThumbnail) {
         ASSERT_NO_FATAL_FAILURE(reachHome());
         const Member& m = member(className);
+        opened_ = &m;
         if (byThumbnail) {
             chooseThumbnail(m.thumbnail);
         } else {
@@ -275,18 +276,19 @@ protected:
         ASSERT_TRUE(runUntil([&] { return activity_->hasActivityStarted(); }, kClipTail + 2.0));
         harness_->stepFrames(1);
     }
+    // The episode table's row of the activity opened; it outlives the
+    // activity.
+    [[nodiscard]] const EpisodeStep& episodeRow() const { return *EpisodeTable::stepForFlow(opened_->flow); }
     // The current activity is no longer the one opened.
     [[nodiscard]] bool movedOn() const { return current() != activity_; }
 
     void backgroundAndReturn() { backgroundUntilUncovered(); }
 
     // --- the games ----------------------------------------------------------------
-    [[nodiscard]] CoinCollectActivity* collect() const {
-        return dynamic_cast<CoinCollectActivity*>(activity_);
-    }
+    [[nodiscard]] CoinCollectingStep* collect() const { return dynamic_cast<CoinCollectingStep*>(activity_); }
     [[nodiscard]] CoinGenericActivity* coinGame() const { return collect()->getCoinGame(); }
     [[nodiscard]] const std::vector<Coin*>& coins() const { return coinGame()->getCoins(); }
-    [[nodiscard]] CountingActivity* counting() const { return dynamic_cast<CountingActivity*>(activity_); }
+    [[nodiscard]] CoinCountingStep* counting() const { return dynamic_cast<CoinCountingStep*>(activity_); }
     [[nodiscard]] CoinCountActivity* countGame() const { return counting()->getCountGame(); }
 
     // Where a sprite's centre is drawn, in screen points.
@@ -342,6 +344,7 @@ protected:
     }
 
     CActivity* activity_ = nullptr;
+    const Member* opened_ = nullptr;
 };
 
 }  // namespace cointest

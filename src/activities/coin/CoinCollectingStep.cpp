@@ -1,4 +1,4 @@
-#include "activities/coin/CoinCollectActivity.h"
+#include "activities/coin/CoinCollectingStep.h"
 
 #include "activities/coin/CoinGenericActivity.h"
 #include "activity/AudioPlayer.h"
@@ -8,13 +8,14 @@
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 
-CoinCollectActivity::CoinCollectActivity(const Layout& layout) : CoinGameActivity(layout), m_layout(layout) {
+CoinCollectingStep::CoinCollectingStep(const EpisodeStep& step, const Layout& layout)
+    : CoinGameActivity(step), m_layout(layout) {
     if (!init()) {
         engine::log("Error : Init() failed!!");
     }
 }
 
-CoinCollectActivity::~CoinCollectActivity() {
+CoinCollectingStep::~CoinCollectingStep() {
     if (m_pCoinGame != nullptr) {
         m_pCoinGame->release();
         m_pCoinGame = nullptr;
@@ -23,7 +24,7 @@ CoinCollectActivity::~CoinCollectActivity() {
 
 // --- set-up -----------------------------------------------------------------
 
-bool CoinCollectActivity::init() {
+bool CoinCollectingStep::init() {
     Utils::setScaleFactor();
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const float s = Utils::getScaleFactor();
@@ -35,7 +36,7 @@ bool CoinCollectActivity::init() {
     if (m_pHolderSprite == nullptr) {
         // The holder only carries the container: an empty one of the screen's
         // size keeps the coins where they belong.
-        engine::log("%s: '%s' not found; the coins are carried by an empty holder", m_layout.className,
+        engine::log("%s: '%s' not found; the coins are carried by an empty holder", getClassName(),
                     HOLDER_PICTURE);
         m_pHolderSprite = engine::Sprite::create();
         m_pHolderSprite->setContentSize(visible);
@@ -65,22 +66,22 @@ bool CoinCollectActivity::init() {
 
 // --- the frame --------------------------------------------------------------
 
-void CoinCollectActivity::startGame() {
+void CoinCollectingStep::startGame() {
     AudioPlayer::playSound(m_layout.voiceLine);
     m_pCoinGame->getCoinSpritesContainer()->setVisible(true);
     m_pCoinGame->startCoinAnimation();
     m_pVideoPlayer->setVisible(false);
 }
 
-bool CoinCollectActivity::hasGameCompleted() { return m_pCoinGame->hasActivityCompleted(); }
+bool CoinCollectingStep::hasGameCompleted() { return m_pCoinGame->hasActivityCompleted(); }
 
 // --- input ------------------------------------------------------------------
 
-bool CoinCollectActivity::takesTouches() const {
+bool CoinCollectingStep::takesTouches() const {
     return m_bActivityStarted && !m_bActivityFinished && (m_layout.touchesWhilePaused || !m_bActivityPaused);
 }
 
-void CoinCollectActivity::onTouchMoved(engine::Touch* touch, engine::Event* event) {
+void CoinCollectingStep::onTouchMoved(engine::Touch* touch, engine::Event* event) {
     if (!takesTouches()) {
         return;
     }
@@ -90,7 +91,7 @@ void CoinCollectActivity::onTouchMoved(engine::Touch* touch, engine::Event* even
     m_pCoinGame->onTouchMoved(touch, event);
 }
 
-void CoinCollectActivity::onTouchEnded(engine::Touch* touch, engine::Event* event) {
+void CoinCollectingStep::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (!takesTouches()) {
         return;
     }
@@ -99,7 +100,7 @@ void CoinCollectActivity::onTouchEnded(engine::Touch* touch, engine::Event* even
 
 // --- background and return --------------------------------------------------
 
-void CoinCollectActivity::beginActivity() {
+void CoinCollectingStep::beginActivity() {
     if (m_layout.beginClearsPause) {
         m_bActivityPaused = false;
     }
@@ -118,7 +119,7 @@ void CoinCollectActivity::beginActivity() {
     }
 }
 
-void CoinCollectActivity::endActivity() {
+void CoinCollectingStep::endActivity() {
     CoinGameActivity::endActivity();
     // Nothing of the game may go on under the pause cover after the return.
     m_pCoinGame->stopGame();

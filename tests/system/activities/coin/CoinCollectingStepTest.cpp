@@ -17,9 +17,9 @@ const std::vector<std::string>& collectors() {
     return names;
 }
 
-class CoinCollectActivityTest : public CoinScenario {
+class CoinCollectingStepTest : public CoinScenario {
 protected:
-    [[nodiscard]] const CoinCollectActivity::Layout& layout() const { return collect()->getLayout(); }
+    [[nodiscard]] const CoinCollectingStep::Layout& layout() const { return collect()->getLayout(); }
     [[nodiscard]] std::vector<engine::Vec2> coinPlaces() const {
         std::vector<engine::Vec2> places;
         for (const Coin* coin : coins()) {
@@ -43,15 +43,15 @@ protected:
     }
 };
 
-TEST_F(CoinCollectActivityTest, EveryMemberIsWonByDraggingOverItsCoins) {
+TEST_F(CoinCollectingStepTest, EveryMemberIsWonByDraggingOverItsCoins) {
     for (const std::string& name : collectors()) {
         for (const bool byThumbnail : {false, true}) {
             SCOPED_TRACE(name + (byThumbnail ? " by its thumbnail" : " by the flow"));
             open(name, byThumbnail);
             harness_->stepFrames(3);
             EXPECT_FALSE(coinGame()->getCoinSpritesContainer()->isVisible());
-            // The row outlives the activity.
-            const CoinCollectActivity::Layout& row = layout();
+            // The layout outlives the activity.
+            const CoinCollectingStep::Layout& row = layout();
             const std::vector<engine::Vec2> places = coinPlaces();
             ASSERT_EQ(places.size(), row.coins.size());
 
@@ -70,17 +70,17 @@ TEST_F(CoinCollectActivityTest, EveryMemberIsWonByDraggingOverItsCoins) {
             ASSERT_TRUE(runUntil([&] { return movedOn(); }, 2.0));
             EXPECT_GE(harness_->time() - released, 1.0 - 0.05);
             EXPECT_LE(harness_->time() - released, 1.0 + 0.1);
-            EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(row.nextFlow));
-            EXPECT_EQ(playHead()->getCurrentIndex(), row.marker);
+            EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(episodeRow().nextFlow));
+            EXPECT_EQ(playHead()->getCurrentIndex(), episodeRow().marker);
             runFor(0.5);
             EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
-            EXPECT_EQ(createdSteps(row.nextFlow), 1) << "the finish is answered once";
+            EXPECT_EQ(createdSteps(episodeRow().nextFlow), 1) << "the finish is answered once";
             startHarness(fullPack());
         }
     }
 }
 
-TEST_F(CoinCollectActivityTest, ADragPilesTheCoinsUpLeftOfTheFingerAndOneReleaseTakesThemAll) {
+TEST_F(CoinCollectingStepTest, ADragPilesTheCoinsUpLeftOfTheFingerAndOneReleaseTakesThemAll) {
     openGame("Activity23");
     const float s = Utils::getScaleFactor();
     const std::vector<engine::Vec2> at = coinPlaces();
@@ -119,7 +119,7 @@ TEST_F(CoinCollectActivityTest, ADragPilesTheCoinsUpLeftOfTheFingerAndOneRelease
     ASSERT_TRUE(runUntil([&] { return movedOn(); }, 1.5));
 }
 
-TEST_F(CoinCollectActivityTest, ATapTakesOneCoinAndALaterDragFansOutFromThePileSoFar) {
+TEST_F(CoinCollectingStepTest, ATapTakesOneCoinAndALaterDragFansOutFromThePileSoFar) {
     openGame("Activity4");
     const float s = Utils::getScaleFactor();
     const std::vector<engine::Vec2> at = coinPlaces();
@@ -144,7 +144,7 @@ TEST_F(CoinCollectActivityTest, ATapTakesOneCoinAndALaterDragFansOutFromThePileS
     ASSERT_TRUE(runUntil([&] { return movedOn(); }, 1.5));
 }
 
-TEST_F(CoinCollectActivityTest, TheCoinsLieAtTheirDesignPointsOverTheScaleFactor) {
+TEST_F(CoinCollectingStepTest, TheCoinsLieAtTheirDesignPointsOverTheScaleFactor) {
     struct Screen {
         int width;
         int height;
@@ -171,7 +171,7 @@ TEST_F(CoinCollectActivityTest, TheCoinsLieAtTheirDesignPointsOverTheScaleFactor
     }
 }
 
-TEST_F(CoinCollectActivityTest, TheReminderPlaysAt14And28SecondsAndNeverAgain) {
+TEST_F(CoinCollectingStepTest, TheReminderPlaysAt14And28SecondsAndNeverAgain) {
     openGame("Activity11");
     const double started = startsOf(layout().voiceLine).front();
     runFor(45.0);
@@ -182,7 +182,7 @@ TEST_F(CoinCollectActivityTest, TheReminderPlaysAt14And28SecondsAndNeverAgain) {
     EXPECT_EQ(coinGame()->getReminderCount(), 2);
 }
 
-TEST_F(CoinCollectActivityTest, GrabbingACoinCutsTheReminderShort) {
+TEST_F(CoinCollectingStepTest, GrabbingACoinCutsTheReminderShort) {
     openGame("Activity4");
     runFor(14.5);
     ASSERT_EQ(timesPlayed(CoinGenericActivity::REMINDER_SOUND), 1);
@@ -195,7 +195,7 @@ TEST_F(CoinCollectActivityTest, GrabbingACoinCutsTheReminderShort) {
     EXPECT_EQ(timesPlayed(CoinGenericActivity::REMINDER_SOUND), 2);
 }
 
-TEST_F(CoinCollectActivityTest, TheLastCoinEndsTheMusicAndTheGameOneSecondLater) {
+TEST_F(CoinCollectingStepTest, TheLastCoinEndsTheMusicAndTheGameOneSecondLater) {
     openGame("Activity6");
     const std::vector<engine::Vec2> at = coinPlaces();
     tap(at[0]);
@@ -209,7 +209,7 @@ TEST_F(CoinCollectActivityTest, TheLastCoinEndsTheMusicAndTheGameOneSecondLater)
     EXPECT_EQ(music(), "");
 }
 
-TEST_F(CoinCollectActivityTest, APausedFlagStopsTheTouchesOfThreeMembersOnly) {
+TEST_F(CoinCollectingStepTest, APausedFlagStopsTheTouchesOfThreeMembersOnly) {
     for (const std::string& name : collectors()) {
         SCOPED_TRACE(name);
         openGame(name);
@@ -231,7 +231,7 @@ TEST_F(CoinCollectActivityTest, APausedFlagStopsTheTouchesOfThreeMembersOnly) {
     }
 }
 
-TEST_F(CoinCollectActivityTest, AReturnFromTheBackgroundStartsTheGameAgain) {
+TEST_F(CoinCollectingStepTest, AReturnFromTheBackgroundStartsTheGameAgain) {
     for (const std::string& name : collectors()) {
         SCOPED_TRACE(name);
         openGame(name);
@@ -262,7 +262,7 @@ TEST_F(CoinCollectActivityTest, AReturnFromTheBackgroundStartsTheGameAgain) {
     }
 }
 
-TEST_F(CoinCollectActivityTest, NoReminderPlaysBehindThePauseCover) {
+TEST_F(CoinCollectingStepTest, NoReminderPlaysBehindThePauseCover) {
     openGame("Activity4");
     // The first reminder is due 14 s after the start: leave 12 s in, so that
     // it would fall inside the cover.
@@ -281,7 +281,7 @@ TEST_F(CoinCollectActivityTest, NoReminderPlaysBehindThePauseCover) {
     EXPECT_NEAR(reminders[0] - uncovered, 14.0, 0.1) << "the restarted game's own reminder";
 }
 
-TEST_F(CoinCollectActivityTest, AGameWonJustBeforeTheBackgroundEndsOnceTheCoverIsGone) {
+TEST_F(CoinCollectingStepTest, AGameWonJustBeforeTheBackgroundEndsOnceTheCoverIsGone) {
     // Members that restart quietly and members that repeat their voice line.
     for (const char* name : {"Activity4", "Activity20"}) {
         SCOPED_TRACE(name);
@@ -299,14 +299,14 @@ TEST_F(CoinCollectActivityTest, AGameWonJustBeforeTheBackgroundEndsOnceTheCoverI
         // The controller holds the activity's update for its settle frames.
         ASSERT_TRUE(runUntil([&] { return movedOn(); }, (ActivityController::SETTLE_FRAMES + 3) / 60.0))
             << "the first update after the cover";
-        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(layout().nextFlow));
-        EXPECT_EQ(playHead()->getCurrentIndex(), layout().marker);
+        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(episodeRow().nextFlow));
+        EXPECT_EQ(playHead()->getCurrentIndex(), episodeRow().marker);
         EXPECT_EQ(timesPlayed(layout().voiceLine), voices) << "a won game is not started again";
         startHarness(fullPack());
     }
 }
 
-TEST_F(CoinCollectActivityTest, ABackgroundDuringTheLeadInKeepsItsPositionAndTheGameFollows) {
+TEST_F(CoinCollectingStepTest, ABackgroundDuringTheLeadInKeepsItsPositionAndTheGameFollows) {
     open("Activity11", false);
     // Past the start time: this member does not cap the restore position.
     ASSERT_TRUE(runUntil([&] { return position() >= 5800; }, 8.0));
@@ -326,7 +326,7 @@ TEST_F(CoinCollectActivityTest, ABackgroundDuringTheLeadInKeepsItsPositionAndThe
     ASSERT_TRUE(runUntil([&] { return movedOn(); }, 1.5));
 }
 
-TEST_F(CoinCollectActivityTest, TouchesBeforeTheGameTwoFingersAndTiltsAreHarmless) {
+TEST_F(CoinCollectingStepTest, TouchesBeforeTheGameTwoFingersAndTiltsAreHarmless) {
     open("Activity20", true);
     const std::vector<engine::Vec2> at = coinPlaces();
     dragThrough(at);

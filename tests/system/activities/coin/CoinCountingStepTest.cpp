@@ -13,9 +13,8 @@ namespace {
 // From the last tap to the finish: 1 s, then 6 s, then the 0.4-s slide.
 constexpr double kEndSequence = 7.4;
 
-class CountingActivityTest : public CoinScenario {
+class CoinCountingStepTest : public CoinScenario {
 protected:
-    [[nodiscard]] const CountingActivity::Layout& layout() const { return counting()->getLayout(); }
     [[nodiscard]] int counted() const {
         int n = 0;
         for (const CoinCount* coin : countGame()->getCoins()) {
@@ -45,12 +44,11 @@ protected:
     }
 };
 
-TEST_F(CountingActivityTest, EachMemberIsWonByTappingTheEightCoins) {
+TEST_F(CoinCountingStepTest, EachMemberIsWonByTappingTheEightCoins) {
     for (const char* name : {"Activity13", "Activity27"}) {
         for (const bool byThumbnail : {false, true}) {
             SCOPED_TRACE(std::string(name) + (byThumbnail ? " by its thumbnail" : " by the flow"));
             open(name, byThumbnail);
-            const CountingActivity::Layout& row = layout();
             harness_->stepFrames(3);
             tap(countPlace(0));
             EXPECT_EQ(counted(), 0) << "no tap counts before the game";
@@ -60,13 +58,13 @@ TEST_F(CountingActivityTest, EachMemberIsWonByTappingTheEightCoins) {
             ASSERT_TRUE(runUntil([&] { return activity_->hasActivityStarted(); },
                                  activity_->getStartTime() + kClipTail + 2.0));
             EXPECT_TRUE(countGame()->getCoinSpritesContainer()->isVisible());
-            EXPECT_EQ(timesPlayed(CountingActivity::VOICE_LINE), 1);
+            EXPECT_EQ(timesPlayed(CoinCountingStep::VOICE_LINE), 1);
             waitForLanding();
             EXPECT_NEAR(countGame()->getCoinBatchNode()->getPositionY(), 0.0f, 0.01);
             EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_HIDDEN);
             const int markerBefore = playHead()->getCurrentIndex();
 
-            for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+            for (int coin = 0; coin < CoinCountingStep::COIN_COUNT; ++coin) {
                 tap(countPlace(coin));
                 ASSERT_EQ(counted(), coin + 1);
                 EXPECT_EQ(timesPlayed("KRV-BXLW-18-Count-" + std::to_string(coin + 1) + ".m4a"), 1);
@@ -89,9 +87,9 @@ TEST_F(CountingActivityTest, EachMemberIsWonByTappingTheEightCoins) {
             EXPECT_NEAR(drop[0] - last, 7.0, 0.05);
             EXPECT_EQ(timesPlayed(CoinCountActivity::END_SOUND_TEN), 0) << "not a count of ten";
 
-            EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(row.nextFlow));
+            EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(episodeRow().nextFlow));
             EXPECT_EQ(playHead()->getCurrentIndex(),
-                      row.marker == CountingActivity::NO_MARKER ? markerBefore : row.marker);
+                      episodeRow().marker == EpisodeStep::NO_MARKER ? markerBefore : episodeRow().marker);
             runFor(0.5);
             EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
             startHarness(fullPack());
@@ -99,7 +97,7 @@ TEST_F(CountingActivityTest, EachMemberIsWonByTappingTheEightCoins) {
     }
 }
 
-TEST_F(CountingActivityTest, TheNumbersFollowTheOrderOfTapping) {
+TEST_F(CoinCountingStepTest, TheNumbersFollowTheOrderOfTapping) {
     openGame("Activity13");
     waitForLanding();
     tap(countPlace(5));
@@ -121,7 +119,7 @@ TEST_F(CountingActivityTest, TheNumbersFollowTheOrderOfTapping) {
     EXPECT_TRUE(countGame()->getNumberAnimation(0)->isLastFrame());
 }
 
-TEST_F(CountingActivityTest, ATapWhileTheCoinsDropCountsTheCoinDrawnUnderTheFinger) {
+TEST_F(CoinCountingStepTest, ATapWhileTheCoinsDropCountsTheCoinDrawnUnderTheFinger) {
     openGame("Activity27");
     runFor(0.3);
     ASSERT_FALSE(countGame()->areCoinsLanded());
@@ -137,10 +135,10 @@ TEST_F(CountingActivityTest, ATapWhileTheCoinsDropCountsTheCoinDrawnUnderTheFing
     EXPECT_FALSE(countGame()->getCoins()[0]->counted);
 }
 
-TEST_F(CountingActivityTest, AResetDuringTheSlideOutPutsTheCoinsBackWhereTheyAreTapped) {
+TEST_F(CoinCountingStepTest, AResetDuringTheSlideOutPutsTheCoinsBackWhereTheyAreTapped) {
     openGame("Activity13");
     waitForLanding();
-    for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+    for (int coin = 0; coin < CoinCountingStep::COIN_COUNT; ++coin) {
         tap(countPlace(coin));
     }
     // 7 s after the last count the coins slide out for 0.4 s.
@@ -150,7 +148,7 @@ TEST_F(CountingActivityTest, AResetDuringTheSlideOutPutsTheCoinsBackWhereTheyAre
     countGame()->startCoinAnimation();
     harness_->stepFrames(2);
     EXPECT_EQ(countGame()->getCoinBatchNode()->getPosition(), engine::Vec2(0.0f, 0.0f));
-    for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+    for (int coin = 0; coin < CoinCountingStep::COIN_COUNT; ++coin) {
         EXPECT_EQ(onScreen(countGame()->getCoins()[static_cast<std::size_t>(coin)]->coinSprite),
                   countPlace(coin))
             << "coin " << coin << " is drawn where it is tapped";
@@ -159,7 +157,7 @@ TEST_F(CountingActivityTest, AResetDuringTheSlideOutPutsTheCoinsBackWhereTheyAre
     EXPECT_EQ(counted(), 1);
 }
 
-TEST_F(CountingActivityTest, ACountWonBeforeTheBackgroundEndsOnceTheCoverIsGone) {
+TEST_F(CoinCountingStepTest, ACountWonBeforeTheBackgroundEndsOnceTheCoverIsGone) {
     struct Case {
         const char* name;
         // Seconds from the last tap to the background: before the closing
@@ -171,7 +169,7 @@ TEST_F(CountingActivityTest, ACountWonBeforeTheBackgroundEndsOnceTheCoverIsGone)
         SCOPED_TRACE(std::string(c.name) + " left " + std::to_string(c.leaveAfter) + " s after the count");
         openGame(c.name);
         waitForLanding();
-        for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+        for (int coin = 0; coin < CoinCountingStep::COIN_COUNT; ++coin) {
             tap(countPlace(coin));
         }
         runFor(c.leaveAfter);
@@ -182,17 +180,17 @@ TEST_F(CountingActivityTest, ACountWonBeforeTheBackgroundEndsOnceTheCoverIsGone)
         ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
         EXPECT_EQ(timesPlayed(CoinCountActivity::END_SOUND), c.closingLines) << "not behind the cover";
         EXPECT_EQ(timesPlayed("KRV-BXLW-18-Count-1.m4a"), 1) << "the count does not start again";
-        EXPECT_EQ(timesPlayed(CountingActivity::VOICE_LINE), 1);
+        EXPECT_EQ(timesPlayed(CoinCountingStep::VOICE_LINE), 1);
         // The controller holds the activity's update for its settle frames.
         ASSERT_TRUE(runUntil([&] { return movedOn(); }, (ActivityController::SETTLE_FRAMES + 3) / 60.0))
             << "the first update after the cover";
-        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(layout().nextFlow));
+        EXPECT_EQ(currentClass(), EpisodeTable::classNameForFlow(episodeRow().nextFlow));
         EXPECT_EQ(timesPlayed(CoinCountActivity::END_SOUND), c.closingLines);
         startHarness(fullPack());
     }
 }
 
-TEST_F(CountingActivityTest, TheIdlePromptComesOnceAt25SecondsOr21AfterACount) {
+TEST_F(CoinCountingStepTest, TheIdlePromptComesOnceAt25SecondsOr21AfterACount) {
     struct Case {
         double tapAt;  // seconds after the start; negative: no tap
         double promptAt;
@@ -200,7 +198,7 @@ TEST_F(CountingActivityTest, TheIdlePromptComesOnceAt25SecondsOr21AfterACount) {
     for (const Case c : {Case{-1.0, 25.0}, Case{5.0, 21.0}, Case{23.0, 23.0}}) {
         SCOPED_TRACE("a tap at " + std::to_string(c.tapAt) + " s");
         openGame("Activity13");
-        const double started = startsOf(CountingActivity::VOICE_LINE).front();
+        const double started = startsOf(CoinCountingStep::VOICE_LINE).front();
         if (c.tapAt >= 0.0) {
             runFor(started + c.tapAt - harness_->time());
             tap(countPlace(1));
@@ -214,7 +212,7 @@ TEST_F(CountingActivityTest, TheIdlePromptComesOnceAt25SecondsOr21AfterACount) {
     }
 }
 
-TEST_F(CountingActivityTest, AReturnFromTheBackgroundCountsFromOneAgain) {
+TEST_F(CoinCountingStepTest, AReturnFromTheBackgroundCountsFromOneAgain) {
     for (const char* name : {"Activity13", "Activity27"}) {
         SCOPED_TRACE(name);
         openGame(name);
@@ -228,7 +226,7 @@ TEST_F(CountingActivityTest, AReturnFromTheBackgroundCountsFromOneAgain) {
         EXPECT_EQ(counted(), 0);
         EXPECT_EQ(numbersShown(), 0) << "the numbers shown are gone";
         EXPECT_EQ(CoinCountActivity::countPosition, 0);
-        EXPECT_EQ(timesPlayed(CountingActivity::VOICE_LINE), 2);
+        EXPECT_EQ(timesPlayed(CoinCountingStep::VOICE_LINE), 2);
         EXPECT_NEAR(countGame()->getCoinBatchNode()->getPositionY(), 0.0f, 0.01) << "no new drop-in";
 
         tap(countPlace(7));
@@ -243,10 +241,10 @@ TEST_F(CountingActivityTest, AReturnFromTheBackgroundCountsFromOneAgain) {
     }
 }
 
-TEST_F(CountingActivityTest, ARestartAfterTheCountIsOverChangesNothing) {
+TEST_F(CoinCountingStepTest, ARestartAfterTheCountIsOverChangesNothing) {
     openGame("Activity13");
     waitForLanding();
-    for (int coin = 0; coin < CountingActivity::COIN_COUNT; ++coin) {
+    for (int coin = 0; coin < CoinCountingStep::COIN_COUNT; ++coin) {
         tap(countPlace(coin));
     }
     // Held back by its paused flag, the activity lets the end sequence run out.
@@ -262,7 +260,7 @@ TEST_F(CountingActivityTest, ARestartAfterTheCountIsOverChangesNothing) {
     ASSERT_TRUE(runUntil([&] { return movedOn(); }, 0.2));
 }
 
-TEST_F(CountingActivityTest, TwoFingersCountTheirCoinsInTheOrderTheyLift) {
+TEST_F(CoinCountingStepTest, TwoFingersCountTheirCoinsInTheOrderTheyLift) {
     openGame("Activity27");
     waitForLanding();
     fingerDown(0, countPlace(0));

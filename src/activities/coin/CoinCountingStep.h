@@ -1,10 +1,11 @@
 #pragma once
-// What the two counting activities share: after the lead-in, eight coins in
-// two rows of four drop onto the counting background, a voice invites the
-// child to count, and the child taps the coins one by one. About 7.4 s after
-// the eighth tap the activity ends. The two members differ in their clip,
-// start time, successor, marker handling and restart, which their layout row
-// names.
+// The episode step around the counting game (CoinCountActivity, which is the
+// game only, not an activity), as the two counting activities share it:
+// after the lead-in, eight coins in two rows of four drop onto the counting
+// background, a voice invites the child to count, and the child taps the
+// coins one by one. About 7.4 s after the eighth tap the activity ends. The
+// two members differ in their episode rows (clip, start time, successor,
+// marker) and in their restart, which their layout names.
 //
 // Node tree: activity -> the game's container (the counting background) ->
 // coin batch node -> coins, and the number animations beside it.
@@ -18,12 +19,10 @@ class Event;
 class Touch;
 }  // namespace engine
 
-class CountingActivity : public CoinGameActivity {
+class CoinCountingStep : public CoinGameActivity {
 public:
-    // The episode row (class, clip, start time, successor, marker; the last
-    // counting activity leaves the marker alone) and the restart's one
-    // difference.
-    struct Layout : Step {
+    // The restart's one difference.
+    struct Layout {
         // beginActivity hides the video player before the restart.
         bool beginHidesPlayer;
     };
@@ -50,10 +49,11 @@ public:
     [[nodiscard]] const Layout& getLayout() const { return m_layout; }
 
 protected:
-    // `layout` must outlive the activity (the members keep theirs static).
-    explicit CountingActivity(const Layout& layout);
+    // `step` and `layout` must outlive the activity (the episode's rows and
+    // the members' layouts are static).
+    CoinCountingStep(const EpisodeStep& step, const Layout& layout);
     // Drops the game and with it its pending timers.
-    ~CountingActivity() override;
+    ~CoinCountingStep() override;
 
     // The coins show, spin and drop in, then the voice invites the child.
     void startGame() override;

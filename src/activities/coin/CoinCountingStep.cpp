@@ -1,4 +1,4 @@
-#include "activities/coin/CountingActivity.h"
+#include "activities/coin/CoinCountingStep.h"
 
 #include "activities/coin/CoinCountActivity.h"
 #include "activity/AudioPlayer.h"
@@ -22,7 +22,7 @@ struct CountSpot {
 };
 
 // Two rows of four; each number sits above its coin.
-constexpr CountSpot SPOTS[CountingActivity::COIN_COUNT] = {
+constexpr CountSpot SPOTS[CoinCountingStep::COIN_COUNT] = {
     {262.0f, 375.0f, 430.0f, "Bottom"}, {358.0f, 375.0f, 430.0f, "Middle"},
     {446.0f, 375.0f, 430.0f, "Upper"},  {545.0f, 375.0f, 430.0f, "Middle"},
     {262.0f, 245.0f, 290.0f, "Upper"},  {358.0f, 245.0f, 290.0f, "Bottom"},
@@ -31,13 +31,14 @@ constexpr CountSpot SPOTS[CountingActivity::COIN_COUNT] = {
 
 }  // namespace
 
-CountingActivity::CountingActivity(const Layout& layout) : CoinGameActivity(layout), m_layout(layout) {
+CoinCountingStep::CoinCountingStep(const EpisodeStep& step, const Layout& layout)
+    : CoinGameActivity(step), m_layout(layout) {
     if (!init()) {
         engine::log("Error : Init() failed!!");
     }
 }
 
-CountingActivity::~CountingActivity() {
+CoinCountingStep::~CoinCountingStep() {
     if (m_pCountGame != nullptr) {
         m_pCountGame->release();
         m_pCountGame = nullptr;
@@ -46,7 +47,7 @@ CountingActivity::~CountingActivity() {
 
 // --- set-up -----------------------------------------------------------------
 
-bool CountingActivity::init() {
+bool CoinCountingStep::init() {
     Utils::setScaleFactor();
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const float s = Utils::getScaleFactor();
@@ -74,7 +75,7 @@ bool CountingActivity::init() {
 
 // --- the frame --------------------------------------------------------------
 
-void CountingActivity::startGame() {
+void CoinCountingStep::startGame() {
     m_pCountGame->getCoinSpritesContainer()->setVisible(true);
     m_pCountGame->startCoinAnimation();
     m_pCountGame->startSpriteNodeAction();
@@ -82,11 +83,11 @@ void CountingActivity::startGame() {
     AudioPlayer::playSound(VOICE_LINE);
 }
 
-bool CountingActivity::hasGameCompleted() { return m_pCountGame->hasActivityCompleted(); }
+bool CoinCountingStep::hasGameCompleted() { return m_pCountGame->hasActivityCompleted(); }
 
 // --- input ------------------------------------------------------------------
 
-void CountingActivity::onTouchEnded(engine::Touch* touch, engine::Event* event) {
+void CoinCountingStep::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     if (m_bActivityPaused || !m_bActivityStarted || m_bActivityFinished ||
         !m_pCountGame->getCoinSpritesContainer()->isVisible()) {
         return;
@@ -98,7 +99,7 @@ void CountingActivity::onTouchEnded(engine::Touch* touch, engine::Event* event) 
 
 // --- background and return --------------------------------------------------
 
-void CountingActivity::beginActivity() {
+void CoinCountingStep::beginActivity() {
     m_bActivityPaused = false;
     if (m_pCountGame->hasActivityCompleted()) {
         return;
@@ -117,7 +118,7 @@ void CountingActivity::beginActivity() {
     AudioPlayer::playSound(VOICE_LINE);
 }
 
-void CountingActivity::endActivity() {
+void CoinCountingStep::endActivity() {
     CoinGameActivity::endActivity();
     // Nothing of the game may go on under the pause cover after the return.
     m_pCountGame->stopGame();

@@ -1,10 +1,12 @@
 #pragma once
-// What the six coin collecting activities share: after the lead-in, two to
-// four coins lie on the activity's background picture, a voice line plays,
-// the child scoops the coins up and one second after the last is gone the
-// activity moves the playhead marker and ends. The members differ only in
-// data (clip, picture, coins, voice line, marker, successor) and in four
-// small points of behaviour, which their layout row names.
+// The episode step around the collecting game (CoinGenericActivity, which is
+// the game only, not an activity), as the six coin collecting activities
+// share it: after the lead-in, two to four coins lie on the activity's
+// background picture, a voice line plays, the child scoops the coins up and
+// one second after the last is gone the activity moves the playhead marker
+// and ends. Clip, start time, marker and successor are the episode row's; the
+// members differ only in what their layout holds (picture, coins, voice line)
+// and in four small points of behaviour, which it names too.
 //
 // Node tree: activity -> holder sprite ("commonBackGround.png") -> the game's
 // container (the background picture) -> coin batch node -> coins.
@@ -21,7 +23,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class CoinCollectActivity : public CoinGameActivity {
+class CoinCollectingStep : public CoinGameActivity {
 public:
     struct CoinSpot {
         // Design points; divided by the scale factor when placed.
@@ -37,9 +39,8 @@ public:
         IN_COMMON_BACKGROUND,
     };
 
-    // The episode row (class, clip, start time, successor, marker) and then
-    // what the member shows and how it differs.
-    struct Layout : Step {
+    // What the member shows and how it differs.
+    struct Layout {
         const char* background;
         std::vector<CoinSpot> coins;
         const char* voiceLine;
@@ -72,10 +73,11 @@ public:
     [[nodiscard]] const Layout& getLayout() const { return m_layout; }
 
 protected:
-    // `layout` must outlive the activity (the members keep theirs static).
-    explicit CoinCollectActivity(const Layout& layout);
+    // `step` and `layout` must outlive the activity (the episode's rows and
+    // the members' layouts are static).
+    CoinCollectingStep(const EpisodeStep& step, const Layout& layout);
     // Drops the game (its timers and sounds end with it).
-    ~CoinCollectActivity() override;
+    ~CoinCollectingStep() override;
 
     // The voice line, then the coins show and spin.
     void startGame() override;
