@@ -59,7 +59,7 @@ TEST_F(Activity14Test, PlaysBackWhatTheRecordingStepRecordedAndFinishesFiveSecon
     jumpTo(kThumbPlayback);
     auto* playback = currentAs<Activity14>();
     ASSERT_NE(playback, nullptr);
-    const int startMs = static_cast<int>(Activity14::START_TIME * 1000.0f);
+    const int startMs = static_cast<int>(EpisodeTable::stepForFlow(kFlowPlayback)->startTime * 1000.0f);
     EXPECT_GE(position(), startMs) << "the thumbnail starts the lead-in at the start time";
     EXPECT_LT(position(), startMs + 1000);
     EXPECT_TRUE(playbacks().empty()) << "nothing plays during the lead-in";
@@ -77,7 +77,7 @@ TEST_F(Activity14Test, PlaysBackWhatTheRecordingStepRecordedAndFinishesFiveSecon
     ASSERT_TRUE(runUntilGone(playback, Activity14::PLAYBACK_SECONDS + 1.0));
     EXPECT_NEAR(harness_->time() - playbackStart, Activity14::PLAYBACK_SECONDS, 0.1);
     EXPECT_EQ(LipSyncFactory::last->requests.back(), "flow 18");
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity14::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(kFlowPlayback)->marker);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
 }
@@ -150,7 +150,7 @@ TEST_F(Activity14Test, ABackgroundDuringTheLeadInGoesBackNoFurtherThanTheStartTi
     ASSERT_TRUE(runUntilRestored());
     const std::vector<SimHostCall> seeks = harness_->host().callsTo("seekVideoTo");
     ASSERT_FALSE(seeks.empty());
-    EXPECT_EQ(seeks.back().args.at(1).intOr(-1), static_cast<int>(Activity14::START_TIME * 1000.0f));
+    EXPECT_EQ(seeks.back().args.at(1).intOr(-1), static_cast<int>(EpisodeTable::stepForFlow(kFlowPlayback)->startTime * 1000.0f));
     EXPECT_TRUE(playbacks().empty());
     controller()->doActionPlayHead(PlayHead::PLAYHEAD_RESUME);
     ASSERT_TRUE(runUntilStarted(kPlaybackClipSeconds));
