@@ -1,6 +1,6 @@
 #pragma once
-// The first half of thumbnail 22: the lead-in clip only, with no game; the
-// row hands over to its second half (Activity22_2).
+// The first half of thumbnail 22: the lead-in clip only, with no game; its row
+// leads on to the second half.
 // The step ends on the first update that finds the clip completed; it never
 // moves the playhead marker.
 

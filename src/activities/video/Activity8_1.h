@@ -1,7 +1,6 @@
 #pragma once
-// The first half of thumbnail 8: the lead-in clip only, with no game; the row
-// hands over to its second half (Activity8_2). Hides the playhead when the
-// clip ends.
+// The first half of thumbnail 8: the lead-in clip only, with no game; its row
+// leads on to the second half. Hides the playhead when the clip ends.
 // The step ends on the first update that finds the clip completed; it never
 // moves the playhead marker.
 

@@ -16,7 +16,9 @@
 #include "playhead/PlayHead.h"
 #include "voice/VoiceAnimation.h"
 
-Activity3::Activity3(const EpisodeStep& step) : VoicePromptActivity(step, AnswerRule::ANY_DETECTION) { init(); }
+Activity3::Activity3(const EpisodeStep& step) : VoicePromptActivity(step, AnswerRule::ANY_DETECTION) {
+    init();
+}
 
 Activity3::~Activity3() {
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(TONGUE_SHEET);

@@ -1,11 +1,11 @@
 #pragma once
-// The tiki: the lead-in stops once, 57.5 s in, for a spoken
-// answer (unless the step was opened from the playhead), and resumes when the
-// child has spoken or after a second listening turn in any case. When the
-// clip has ended Torvo holds the tiki's tongue under a glowing outline and the
-// child pulls it down: each step of drag shows the next frame, the last frame
-// or one fast flick down completes the pull, and letting go early springs the
-// tongue back frame by frame. The activity finishes at the next one-second
+// The tiki: the lead-in stops once, 57.5 s in, for a spoken answer (unless
+// the step was opened from the playhead), and resumes when the child has
+// spoken or after a second listening turn in any case. When the clip has
+// ended Torvo holds the tiki's tongue under a glowing outline and the child
+// pulls it down: each step of drag shows the next frame, the last frame or one
+// fast flick down completes the pull, and letting go early springs the tongue
+// back frame by frame. The activity finishes at the next one-second
 // tick after a completed pull; its row gives the playhead marker and the step
 // that follows.
 

@@ -5,7 +5,8 @@
 #include "playhead/PlayHead.h"
 #include "voice/VoiceAnimation.h"
 
-VoicePromptActivity::VoicePromptActivity(const EpisodeStep& step, AnswerRule answerRule, float secondTurnSeconds)
+VoicePromptActivity::VoicePromptActivity(const EpisodeStep& step, AnswerRule answerRule,
+                                         float secondTurnSeconds)
     : CActivity(step), m_answerRule(answerRule), m_fSecondTurnSeconds(secondTurnSeconds) {}
 
 VoicePromptActivity::VoicePromptActivity(const std::string& videoFileName, float startTime,

@@ -150,7 +150,8 @@ TEST_F(Activity14Test, ABackgroundDuringTheLeadInGoesBackNoFurtherThanTheStartTi
     ASSERT_TRUE(runUntilRestored());
     const std::vector<SimHostCall> seeks = harness_->host().callsTo("seekVideoTo");
     ASSERT_FALSE(seeks.empty());
-    EXPECT_EQ(seeks.back().args.at(1).intOr(-1), static_cast<int>(EpisodeTable::stepForFlow(kFlowPlayback)->startTime * 1000.0f));
+    EXPECT_EQ(seeks.back().args.at(1).intOr(-1),
+              static_cast<int>(EpisodeTable::stepForFlow(kFlowPlayback)->startTime * 1000.0f));
     EXPECT_TRUE(playbacks().empty());
     controller()->doActionPlayHead(PlayHead::PLAYHEAD_RESUME);
     ASSERT_TRUE(runUntilStarted(kPlaybackClipSeconds));
