@@ -3,6 +3,7 @@
 // the passive show and the switch to the game, the game won by dragging the
 // handle down, the finish into flow step 3, and the background periods.
 
+#include "tests/support/LogCapture.h"
 #include "tests/system/activities/voice/SpyglassTikiSupport.h"
 
 #include <gtest/gtest.h>
@@ -511,6 +512,20 @@ TEST_F(Activity1_2Test, WhereToSeekGoesBackOnlyInTheVoicePart) {
         EXPECT_EQ(ms, in);
     }
     game->release();
+}
+
+TEST_F(Activity1_2Test, ARowWhosePartIsNeitherEntryPlaysTheVoicePartFromTheClipsStart) {
+    reachHome();
+    // Thumbnail 2's row, whose start time the voice part must not take.
+    EpisodeStep row = *EpisodeTable::stepForPlayhead(2);
+    row.argument = 7;
+    testsupport::LogCapture log;
+    auto* activity = new Activity1_2(row);
+    EXPECT_EQ(activity->getPart(), Activity1_2::PART_VOICE);
+    EXPECT_FLOAT_EQ(activity->getStartTime(), 0.0f);
+    EXPECT_EQ(activity->getNextActivity(), row.nextFlow);
+    EXPECT_TRUE(log.contains("part 7 is neither")) << "the bad part is named";
+    activity->release();
 }
 
 // --- missing art and sound, and the end ------------------------------------------
