@@ -1,6 +1,6 @@
 #pragma once
-// The first half of thumbnail 22: the lead-in clip only, with no game. Flow
-// step 27 (Activity22_2) follows.
+// The first half of thumbnail 22: the lead-in clip only, with no game; its row
+// leads on to the second half.
 // The step ends on the first update that finds the clip completed; it never
 // moves the playhead marker.
 
@@ -8,11 +8,9 @@
 
 class Activity22_1 : public CActivity {
 public:
-    Activity22_1();
+    explicit Activity22_1(const EpisodeStep& step);
 
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
 protected:
     ~Activity22_1() override;

@@ -1,6 +1,6 @@
 #pragma once
-// The episode's closing clip, with no game and no thumbnail; when it ends the
-// episode is over and the home screen comes back.
+// The episode's closing clip, with no game and no thumbnail; its row ends the
+// episode, and the home screen comes back.
 // The step ends on the first update that finds the clip completed; it never
 // moves the playhead marker.
 
@@ -8,11 +8,9 @@
 
 class ActivityOutro : public CActivity {
 public:
-    ActivityOutro();
+    explicit ActivityOutro(const EpisodeStep& step);
 
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
 protected:
     ~ActivityOutro() override;

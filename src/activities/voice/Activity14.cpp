@@ -1,14 +1,12 @@
 #include "activities/voice/Activity14.h"
 
 #include "activity/AudioPlayer.h"
-#include "activity/VidletVideoPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/res/FileUtils.h"
 #include "host/HostActivityBridge.h"
-#include "playhead/PlayHead.h"
 
-Activity14::Activity14() : CActivity(CLIP, START_TIME) {}
+Activity14::Activity14(const EpisodeStep& step) : CActivity(step) {}
 
 Activity14::~Activity14() { unschedule(engine::schedule_selector(&Activity14::updateTimer)); }
 
@@ -17,14 +15,11 @@ bool Activity14::updateActivity(float /*dt*/) {
         return false;
     }
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
-        m_pPlayHead->setCurrentActivity(MARKER);
+        finishWithCompactPlayhead();
         return true;
     }
-    if (!m_bActivityStarted && m_pVideoPlayer != nullptr &&
-        m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-        m_bActivityStarted = true;
-        m_pPlayHead->HiddenMode();
+    if (!m_bActivityStarted && hasLeadInCompleted()) {
+        startGameAfterLeadIn();
         playAppropriateAudio();
         schedule(engine::schedule_selector(&Activity14::updateTimer), PLAYBACK_SECONDS);
     }
@@ -53,8 +48,6 @@ void Activity14::updateTimer(float /*dt*/) {
     }
 }
 
-int Activity14::getNextActivity() { return NEXT_FLOW; }
-
 bool Activity14::hasActivityStarted() { return m_bActivityStarted; }
 
 void Activity14::beginActivity() {
@@ -68,5 +61,3 @@ void Activity14::endActivity() {
     AudioPlayer::releaseSounds();
     unschedule(engine::schedule_selector(&Activity14::updateTimer));
 }
-
-const char* Activity14::getClassName() const { return "Activity14"; }

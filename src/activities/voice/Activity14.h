@@ -10,26 +10,20 @@
 
 class Activity14 : public CActivity {
 public:
-    static constexpr const char* CLIP = "QMTZ_LeadIn15.mp4";
-    static constexpr float START_TIME = 18.0f;
     // Written by the host into its storage directory, the first entry of the
     // search path.
     static constexpr const char* RECORDING = "recordedAudio.3gp";
     static constexpr const char* STOCK_NOISES = "torvo 15 - default monkey noises.wav";
     static constexpr float PLAYBACK_SECONDS = 5.0f;
-    static constexpr int MARKER = 14;
-    static constexpr int NEXT_FLOW = 18;
 
-    Activity14();
+    explicit Activity14(const EpisodeStep& step);
 
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // Back from the background after the clip had ended: the playback and
     // its five seconds start over.
     void beginActivity() override;
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // The recording when the host has a microphone and a recording that the
     // search path finds, else the stock noises. Not looped; the id is not kept.

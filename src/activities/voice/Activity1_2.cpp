@@ -35,14 +35,15 @@ engine::Sprite* hiddenPicture(const char* file, engine::Node* parent, const engi
 
 }  // namespace
 
-Activity1_2::Activity1_2(int part) : VoicePromptActivity(LEAD_IN_CLIP, 0.0f, AnswerRule::ANY_DETECTION) {
+Activity1_2::Activity1_2(const EpisodeStep& step) : VoicePromptActivity(step, AnswerRule::ANY_DETECTION) {
     init();
-    if (part != PART_VOICE && part != PART_SPYGLASS) {
-        engine::log("Activity1_2: part %d is neither 1 (voice) nor 2 (spyglass); playing part 1", part);
-        part = PART_VOICE;
+    m_nPart = step.argument;
+    if (m_nPart != PART_VOICE && m_nPart != PART_SPYGLASS) {
+        engine::log("Activity1_2: part %d is neither 1 (voice) nor 2 (spyglass); playing part 1", m_nPart);
+        m_nPart = PART_VOICE;
+        // The voice part waits for positions from the clip's start on.
+        m_fStartTime = 0.0f;
     }
-    m_nPart = part;
-    m_fStartTime = part == PART_SPYGLASS ? SPYGLASS_START_TIME : 0.0f;
 }
 
 Activity1_2::~Activity1_2() {
@@ -122,10 +123,7 @@ bool Activity1_2::updateActivity(float /*dt*/) {
         return false;
     }
     if (m_bActivityFinished) {
-        if (m_pPlayHead != nullptr) {
-            m_pPlayHead->setCurrentActivity(MARKER_INDEX);
-            m_pPlayHead->CompactMode();
-        }
+        finishWithCompactPlayhead();
         return true;
     }
     if (m_nPart == PART_VOICE) {
@@ -148,7 +146,7 @@ void Activity1_2::updateActivity1() {
     // A lead-in that has ended, played out or given up on before it showed
     // a frame, reaches none of the positions the voice part waits for: the
     // game follows as after the switch, or the child would wait for good.
-    if (m_pVideoPlayer != nullptr && m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
+    if (hasLeadInCompleted()) {
         leaveVoicePart();
         return;
     }
@@ -185,14 +183,10 @@ void Activity1_2::leaveVoicePart() {
 }
 
 void Activity1_2::updateActivity2() {
-    if (m_bActivityStarted || m_pVideoPlayer == nullptr ||
-        m_pVideoPlayer->getPlayerState() != VIDEO_COMPLETED) {
+    if (m_bActivityStarted || !hasLeadInCompleted()) {
         return;
     }
-    if (m_pPlayHead != nullptr) {
-        m_pPlayHead->HiddenMode();
-    }
-    m_bActivityStarted = true;
+    startGameAfterLeadIn();
     for (engine::Sprite* sprite : {m_pSpyBackground, m_pLens, m_pSpyglass, m_pHandleGlow}) {
         if (sprite != nullptr) {
             sprite->setVisible(true);
@@ -203,10 +197,6 @@ void Activity1_2::updateActivity2() {
     m_nMusicSoundId = AudioPlayer::playSound(INTRO_MUSIC);
     m_nVoiceSoundId = AudioPlayer::playSound(VOICE_LINE);
 }
-
-int Activity1_2::getNextActivity() { return NEXT_FLOW; }
-
-const char* Activity1_2::getClassName() const { return "Activity1_2"; }
 
 bool Activity1_2::hasActivityStarted() { return m_nPart == PART_SPYGLASS && m_bActivityStarted; }
 

@@ -1,18 +1,19 @@
 #pragma once
 // The first activity of the episode: the spyglass. One class serves two
-// entries, chosen by the constructor's argument:
+// entries, chosen by the row's argument:
 //
-// - 1 (flow step 1, thumbnail 1): the lead-in plays from 0 s and stops at
-//   62.5 s for a spoken answer in up to two listening turns; after the answer
-//   a passive listener show runs at 71 s, and at 76 s the object switches to
-//   the spyglass game, which begins when the clip ends. A clip that ends
-//   before 76 s (or is given up on unplayed) switches at its end.
-// - 2 (thumbnail 2): the same clip from 99 s; the game begins when it ends.
+// - 1 (the flow's entry, thumbnail 1): the lead-in plays from its start and
+//   stops at 62.5 s for a spoken answer in up to two listening turns; after
+//   the answer a passive listener show runs at 71 s, and at 76 s the object
+//   switches to the spyglass game, which begins when the clip ends. A clip
+//   that ends before 76 s (or is given up on unplayed) switches at its end.
+// - 2 (thumbnail 2): the same clip from its row's later start time; the game
+//   begins when it ends.
 //
 // In the game the child grabs the glowing handle and drags downwards: the
 // spyglass turns clockwise, up to 60 degrees, while the lens fades out. A full
-// turn wins; the activity finishes 1 to 2 s later, moves the playhead marker
-// to index 2 and hands over to flow step 3.
+// turn wins; the activity finishes 1 to 2 s later with the playhead marker and
+// the next step that its row gives.
 //
 // The handle belongs to the last finger that took it on the glow: only that
 // finger's moves turn it and only its lift lets it go.
@@ -31,7 +32,6 @@ class Touch;
 
 class Activity1_2 : public VoicePromptActivity {
 public:
-    static constexpr const char* LEAD_IN_CLIP = "QMTZ_LeadIn01_lowres.mp4";
     static constexpr const char* BACKGROUND_FILE = "int01_background_1x.png";
     static constexpr const char* LENS_FILE = "int01_activity_lens_03_1x.png";
     static constexpr const char* SPYGLASS_FILE = "int01_spyglass_interface_rot.png";
@@ -45,8 +45,6 @@ public:
     // The two entries.
     static constexpr int PART_VOICE = 1;
     static constexpr int PART_SPYGLASS = 2;
-    // Where thumbnail 2 starts the clip.
-    static constexpr float SPYGLASS_START_TIME = 99.0f;
 
     // Clip positions (ms) that the voice part waits for: strictly above these.
     static constexpr int PROMPT_POSITION = 62499;
@@ -72,18 +70,14 @@ public:
     static constexpr float OCEAN_LOOP_SECOND = 6.0f;
     static constexpr float FIRST_REMINDER_SECOND = 15.0f;
     static constexpr float SECOND_REMINDER_SECOND = 30.0f;
-    // The marker index set at the finish, and the next flow step.
-    static constexpr int MARKER_INDEX = 2;
-    static constexpr int NEXT_FLOW = 3;
 
-    // `part`: PART_VOICE (flow step 1) or PART_SPYGLASS (thumbnail 2). Any
-    // other value is logged and taken as PART_VOICE.
-    explicit Activity1_2(int part);
+    // The row's argument is the part: PART_VOICE (the flow's row) or
+    // PART_SPYGLASS (thumbnail 2's). Any other value is logged and taken as
+    // PART_VOICE, from the start of the clip.
+    explicit Activity1_2(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // True only in the spyglass part, once its game has begun.
     [[nodiscard]] bool hasActivityStarted() override;

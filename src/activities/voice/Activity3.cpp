@@ -16,7 +16,9 @@
 #include "playhead/PlayHead.h"
 #include "voice/VoiceAnimation.h"
 
-Activity3::Activity3() : VoicePromptActivity(LEAD_IN_CLIP, START_TIME, AnswerRule::ANY_DETECTION) { init(); }
+Activity3::Activity3(const EpisodeStep& step) : VoicePromptActivity(step, AnswerRule::ANY_DETECTION) {
+    init();
+}
 
 Activity3::~Activity3() {
     engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(TONGUE_SHEET);
@@ -104,10 +106,7 @@ bool Activity3::updateActivity(float /*dt*/) {
         return false;
     }
     if (m_bActivityFinished) {
-        if (m_pPlayHead != nullptr) {
-            m_pPlayHead->setCurrentActivity(MARKER_INDEX);
-            m_pPlayHead->CompactMode();
-        }
+        finishWithCompactPlayhead();
         return true;
     }
 
@@ -117,12 +116,9 @@ bool Activity3::updateActivity(float /*dt*/) {
     }
 
     if (!m_bActivityStarted) {
-        if (m_pVideoPlayer != nullptr && m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-            if (m_pPlayHead != nullptr) {
-                m_pPlayHead->HiddenMode();
-            }
+        if (hasLeadInCompleted()) {
+            startGameAfterLeadIn();
             m_nVoiceSoundId = AudioPlayer::playSound(START_LINE);
-            m_bActivityStarted = true;
             if (m_pCommonBackground != nullptr) {
                 m_pCommonBackground->setVisible(true);
             }
@@ -153,10 +149,6 @@ bool Activity3::updateActivity(float /*dt*/) {
     }
     return false;
 }
-
-int Activity3::getNextActivity() { return NEXT_FLOW; }
-
-const char* Activity3::getClassName() const { return "Activity3"; }
 
 bool Activity3::hasActivityStarted() { return m_bActivityStarted; }
 

@@ -1,13 +1,13 @@
 #pragma once
-// Flow step 3, the tiki: the lead-in stops once, 57.5 s in, for a spoken
-// answer (unless the step was opened from the playhead), and resumes when the
-// child has spoken or after a second listening turn in any case. When the
-// clip has ended Torvo holds the tiki's tongue under a glowing outline and the
-// child pulls it down: each step of drag shows the next frame, the last frame
-// or one fast flick down completes the pull, and letting go early springs the
-// tongue back frame by frame. The activity finishes at the next one-second
-// tick after a completed pull, moves the playhead marker to index 3 and hands
-// over to flow step 4.
+// The tiki: the lead-in stops once, 57.5 s in, for a spoken answer (unless
+// the step was opened from the playhead), and resumes when the child has
+// spoken or after a second listening turn in any case. When the clip has
+// ended Torvo holds the tiki's tongue under a glowing outline and the child
+// pulls it down: each step of drag shows the next frame, the last frame or one
+// fast flick down completes the pull, and letting go early springs the tongue
+// back frame by frame. The activity finishes at the next one-second
+// tick after a completed pull; its row gives the playhead marker and the step
+// that follows.
 
 #include "activities/voice/VoicePromptActivity.h"
 
@@ -21,8 +21,6 @@ class Touch;
 
 class Activity3 : public VoicePromptActivity {
 public:
-    static constexpr const char* LEAD_IN_CLIP = "QMTZ_LeadIn02.mp4";
-    static constexpr float START_TIME = 90.0f;
     static constexpr const char* BACKGROUND_FILE = "int02_background.png";
     static constexpr const char* TONGUE_SHEET = "int02_torvo.plist";
     static constexpr const char* TONGUE_PREFIX = "int02_torvo";
@@ -64,15 +62,11 @@ public:
     // Ticks (counted before the tick's own) on which the reminder plays.
     static constexpr int FIRST_REMINDER_TICK = 11;
     static constexpr int SECOND_REMINDER_TICK = 31;
-    static constexpr int MARKER_INDEX = 3;
-    static constexpr int NEXT_FLOW = 4;
 
-    Activity3();
+    explicit Activity3(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     [[nodiscard]] bool hasActivityStarted() override;
     void beginActivity() override;

@@ -12,7 +12,7 @@ namespace {
 constexpr int PLAYHEAD_HIDE_AFTER_MS = 100;
 }  // namespace
 
-Activity5_2::Activity5_2() : CActivity(CLIP, 0.0f) {
+Activity5_2::Activity5_2(const EpisodeStep& step) : CActivity(step) {
     m_nRecordTurns = 0;
     m_nVoiceSoundId = AudioPlayer::NO_SOUND_ID;
     init();
@@ -40,8 +40,7 @@ bool Activity5_2::updateActivity(float /*dt*/) {
         return false;
     }
     if (m_bActivityFinished) {
-        m_pPlayHead->setCurrentActivity(MARKER);
-        m_pPlayHead->CompactMode();
+        finishWithCompactPlayhead();
         return true;
     }
     if (m_pVideoPlayer == nullptr) {
@@ -52,7 +51,9 @@ bool Activity5_2::updateActivity(float /*dt*/) {
         m_pVideoPlayer->getCurrentPositin() > PLAYHEAD_HIDE_AFTER_MS) {
         m_pPlayHead->HiddenMode();
     }
-    if (!m_bActivityStarted && m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
+    if (!m_bActivityStarted && hasLeadInCompleted()) {
+        // Only the flag: this step hides the bar by the clip's position
+        // above, not at the clip's end.
         m_bActivityStarted = true;
         m_nVoiceSoundId = AudioPlayer::playSound(VOICE_LINE);
         schedule(engine::schedule_selector(&Activity5_2::updateAudioTimer), VOICE_LINE_SECONDS);
@@ -76,8 +77,6 @@ void Activity5_2::updateRecorderTimer(float /*dt*/) {
     m_bActivityFinished = true;
     unschedule(engine::schedule_selector(&Activity5_2::updateRecorderTimer));
 }
-
-int Activity5_2::getNextActivity() { return NEXT_FLOW; }
 
 bool Activity5_2::hasActivityStarted() { return m_bActivityStarted; }
 
@@ -105,5 +104,3 @@ void Activity5_2::endActivity() {
     unschedule(engine::schedule_selector(&Activity5_2::updateAudioTimer));
     unschedule(engine::schedule_selector(&Activity5_2::updateRecorderTimer));
 }
-
-const char* Activity5_2::getClassName() const { return "Activity5_2"; }

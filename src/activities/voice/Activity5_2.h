@@ -14,28 +14,22 @@ class VoiceAnimation;
 
 class Activity5_2 : public CActivity {
 public:
-    static constexpr const char* CLIP = "int05_monkey_noises_video - separate.mp4";
     static constexpr const char* VOICE_LINE = "KRV_CHNL_051.wav";
     // From the end of the clip to the start of the recording.
     static constexpr float VOICE_LINE_SECONDS = 3.0f;
     // The recording's length; the indicator runs as long.
     static constexpr float RECORDING_SECONDS = 5.0f;
-    // The marker index passed to the playhead at the finish.
-    static constexpr int MARKER = 5;
-    static constexpr int NEXT_FLOW = 7;
 
-    Activity5_2();
+    explicit Activity5_2(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // Back from the background after the clip had ended: the clip plays again
     // from 0 s, and the voice line and the recording follow its end anew.
     void beginActivity() override;
     // Stops a recording under way at once and forgets the turn.
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     [[nodiscard]] int getRecordTurns() const { return m_nRecordTurns; }
     [[nodiscard]] VoiceAnimation* getListener() const { return m_pListener; }

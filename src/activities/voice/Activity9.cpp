@@ -11,7 +11,6 @@
 #include "engine/core/Sprite.h"
 #include "engine/event/Touch.h"
 #include "engine/res/SpriteFrameCache.h"
-#include "playhead/PlayHead.h"
 #include "voice/VoiceAnimation.h"
 
 #include <vector>
@@ -35,7 +34,7 @@ bool isReminderTick(int ticksBefore) { return ticksBefore == 17 || ticksBefore =
 
 }  // namespace
 
-Activity9::Activity9() : VoicePromptActivity(CLIP, START_TIME, AnswerRule::FIRST_OF_OPEN_PROMPT) {
+Activity9::Activity9(const EpisodeStep& step) : VoicePromptActivity(step, AnswerRule::FIRST_OF_OPEN_PROMPT) {
     m_bActivityStarted = false;
     m_bActivityFinished = false;
     m_nTicks = -1;
@@ -100,17 +99,15 @@ bool Activity9::updateActivity(float /*dt*/) {
         return false;
     }
     if (m_bActivityFinished) {
-        m_pPlayHead->CompactMode();
-        m_pPlayHead->setCurrentActivity(MARKER);
+        finishWithCompactPlayhead();
         return true;
     }
     if (m_pVideoPlayer == nullptr) {
         return false;
     }
     if (m_pVideoPlayer->getCurrentPositin() < PROMPT_MS || m_bVoiceAccepted) {
-        if (!m_bActivityStarted && m_pVideoPlayer->getPlayerState() == VIDEO_COMPLETED) {
-            m_pPlayHead->HiddenMode();
-            m_bActivityStarted = true;
+        if (!m_bActivityStarted && hasLeadInCompleted()) {
+            startGameAfterLeadIn();
             m_pCommonBackground->setVisible(true);
             startGame();
         }
@@ -147,7 +144,7 @@ void Activity9::whereToSeek(void* position) {
     }
     int* milliseconds = static_cast<int*>(position);
     if (*milliseconds >= PROMPT_MS && *milliseconds <= PROMPT_MS + PROMPT_REWIND_WINDOW_MS) {
-        *milliseconds = static_cast<int>(START_TIME * 1000.0f);
+        *milliseconds = static_cast<int>(m_fStartTime * 1000.0f);
     }
 }
 
@@ -251,8 +248,6 @@ void Activity9::updateTimer(float /*dt*/) {
     }
 }
 
-int Activity9::getNextActivity() { return NEXT_FLOW; }
-
 bool Activity9::hasActivityStarted() { return m_bActivityStarted; }
 
 void Activity9::beginActivity() {
@@ -280,5 +275,3 @@ void Activity9::endActivity() {
     }
     unschedule(engine::schedule_selector(&Activity9::updateTimer));
 }
-
-const char* Activity9::getClassName() const { return "Activity9"; }

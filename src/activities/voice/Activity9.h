@@ -7,8 +7,8 @@
 // the coconut song, the second the tickle song; after that the game is over.
 //
 // A return from the background during the game starts it over from the first
-// sprinkle; a return during the prompt goes back to 75 s so the question is
-// heard again.
+// sprinkle; a return during the prompt goes back to the start time so the
+// question is heard again.
 
 #include "activities/voice/VoicePromptActivity.h"
 
@@ -31,15 +31,11 @@ public:
         STAGE_TICKLE_SONG = 5,
     };
 
-    static constexpr const char* CLIP = "QMTZ_LeadIn09.mp4";
-    static constexpr float START_TIME = 75.0f;
     // Where the lead-in stops for the spoken answer.
     static constexpr int PROMPT_MS = 81000;
     // A restore this far past the prompt goes back to the start time.
     static constexpr int PROMPT_REWIND_WINDOW_MS = 2000;
     static constexpr float TICK_SECONDS = 1.0f;
-    static constexpr int MARKER = 9;
-    static constexpr int NEXT_FLOW = 12;
 
     static constexpr const char* BACKGROUND = "int09_background.png";
     static constexpr const char* MOUTHLESS = "int09_pobbinMouthless.png";
@@ -58,11 +54,10 @@ public:
     static constexpr const char* COCONUT_SONG = "09 - pobbin coconuts.wav";
     static constexpr const char* TICKLE_SONG = "09 - pobbin tickles cut.wav";
 
-    Activity9();
+    explicit Activity9(const EpisodeStep& step);
 
     bool init() override;
     bool updateActivity(float dt) override;
-    [[nodiscard]] int getNextActivity() override;
     [[nodiscard]] bool hasActivityStarted() override;
     // Not the base's cap: only a restore just past the prompt goes back, to
     // the start time; every other position is kept.
@@ -71,7 +66,6 @@ public:
     void beginActivity() override;
     // Stops the game, the dust and the listener; the finished flag stays.
     void endActivity() override;
-    [[nodiscard]] const char* getClassName() const override;
 
     // Fed by the controller. The dust is shown and follows the finger; the
     // lift is the sprinkle. Answers false: the touch goes on to the playhead.

@@ -5,6 +5,10 @@
 #include "playhead/PlayHead.h"
 #include "voice/VoiceAnimation.h"
 
+VoicePromptActivity::VoicePromptActivity(const EpisodeStep& step, AnswerRule answerRule,
+                                         float secondTurnSeconds)
+    : CActivity(step), m_answerRule(answerRule), m_fSecondTurnSeconds(secondTurnSeconds) {}
+
 VoicePromptActivity::VoicePromptActivity(const std::string& videoFileName, float startTime,
                                          AnswerRule answerRule, float secondTurnSeconds)
     : CActivity(videoFileName, startTime),

@@ -8,6 +8,7 @@
 #include "activities/voice/Activity1_2.h"
 #include "activity/AudioPlayer.h"
 #include "controller/ActivityController.h"
+#include "controller/EpisodeTable.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/PcmSound.h"
@@ -276,7 +277,7 @@ TEST_F(DesktopMediaTest, TheMusicHoldsItsPlaceWhileTheWindowHasNoFocus) {
 TEST_F(DesktopMediaTest, AStepsEffectsEndWithTheStep) {
     start();
     ASSERT_NO_FATAL_FAILURE(reachHome());
-    chooseThumbnail(Activity14::MARKER);
+    chooseThumbnail(EpisodeTable::stepForFlow(17)->thumbnail);
     const CActivity* step = current();
     ASSERT_NE(step, nullptr);
     frames(10);
@@ -286,7 +287,7 @@ TEST_F(DesktopMediaTest, AStepsEffectsEndWithTheStep) {
     ASSERT_EQ(media_->mixer().state(loop), engine::VoiceState::Playing);
     ASSERT_EQ(media_->mixer().state(once), engine::VoiceState::Playing);
 
-    chooseThumbnail(Activity14::MARKER + 1);
+    chooseThumbnail(EpisodeTable::stepForFlow(17)->thumbnail + 1);
     ASSERT_TRUE(runUntil([&] { return current() != step; }, 5.0));
     EXPECT_EQ(media_->mixer().state(loop), engine::VoiceState::None);
     EXPECT_EQ(media_->mixer().state(once), engine::VoiceState::None);
@@ -389,11 +390,11 @@ protected:
 };
 
 TEST_F(DesktopMediaClipTest, AClipsSoundFollowsItsClockThroughPauseResumeAndSeek) {
-    auto track = decodeAt(packFile(Activity1_2::LEAD_IN_CLIP), RATE);
+    auto track = decodeAt(packFile(EpisodeTable::stepForFlow(1)->clip), RATE);
     ASSERT_NE(track, nullptr);
     start();
     SimVideoHelper& video = harness_->host().video();
-    const int clip = playClip(Activity1_2::LEAD_IN_CLIP);
+    const int clip = playClip(EpisodeTable::stepForFlow(1)->clip);
     ASSERT_EQ(widget(clip).state, SimVideoHelper::State::Playing);
 
     const std::size_t started = frameAt();
@@ -435,7 +436,7 @@ TEST_F(DesktopMediaClipTest, AClipsSoundFollowsItsClockThroughPauseResumeAndSeek
 
 TEST_F(DesktopMediaClipTest, SoundThatStraysMoreThanAClipFrameIsSetBackOnTheClock) {
     start();
-    const int clip = playClip(Activity1_2::LEAD_IN_CLIP);
+    const int clip = playClip(EpisodeTable::stepForFlow(1)->clip);
     frames(30);
     engine::MixerAudioBackend& mixer = media_->mixer();
     const auto heard = [&] { return mixer.position(DesktopMedia::clipVoice(clip)); };
@@ -563,7 +564,7 @@ TEST_F(DesktopMediaMicTest, AFiveSecondRecordingIsA3gpFileOfFiveSecondsThatTheMo
     EXPECT_GT(peak, 0.1f);
 
     ASSERT_NO_FATAL_FAILURE(reachHome());
-    chooseThumbnail(Activity14::MARKER);
+    chooseThumbnail(EpisodeTable::stepForFlow(17)->thumbnail);
     const auto monkey = [] { return dynamic_cast<Activity14*>(current()); };
     ASSERT_NE(monkey(), nullptr);
     // The step's music plays on beneath; heard alone, the recording is found

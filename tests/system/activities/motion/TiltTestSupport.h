@@ -128,11 +128,11 @@ protected:
     CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case 9:
-                return new Activity8_1();
+                return new Activity8_1(*EpisodeTable::stepForFlow(flow));
             case 14:
-                return new Activity12_1();
+                return new Activity12_1(*EpisodeTable::stepForFlow(flow));
             case 26:
-                return new Activity22_1();
+                return new Activity22_1(*EpisodeTable::stepForFlow(flow));
             default:
                 break;
         }
@@ -146,11 +146,11 @@ protected:
     CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case 8:
-                return new Activity8_1();
+                return new Activity8_1(*EpisodeTable::stepForPlayhead(thumbnail));
             case 12:
-                return new Activity12_1();
+                return new Activity12_1(*EpisodeTable::stepForPlayhead(thumbnail));
             case 22:
-                return new Activity22_1();
+                return new Activity22_1(*EpisodeTable::stepForPlayhead(thumbnail));
             default:
                 return TableStandIn::forThumbnail(thumbnail);
         }

@@ -74,7 +74,7 @@ TEST_F(Activity14Test, PlaysBackWhatTheRecordingStepRecordedAndFinishesFiveSecon
     ASSERT_TRUE(runUntilGone(playback, Activity14::PLAYBACK_SECONDS + 1.0));
     EXPECT_NEAR(harness_->time() - playbackStart, Activity14::PLAYBACK_SECONDS, 0.1);
     EXPECT_EQ(LipSyncFactory::last->requests.back(), "flow 18");
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity14::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(kFlowPlayback)->marker);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
 }
@@ -147,7 +147,8 @@ TEST_F(Activity14Test, ABackgroundDuringTheLeadInGoesBackNoFurtherThanTheStartTi
     ASSERT_TRUE(runUntilRestored());
     const std::vector<SimHostCall> seeks = harness_->host().callsTo("seekVideoTo");
     ASSERT_FALSE(seeks.empty());
-    EXPECT_EQ(seeks.back().args.at(1).intOr(-1), static_cast<int>(Activity14::START_TIME * 1000.0f));
+    EXPECT_EQ(seeks.back().args.at(1).intOr(-1),
+              static_cast<int>(EpisodeTable::stepForFlow(kFlowPlayback)->startTime * 1000.0f));
     EXPECT_TRUE(playbacks().empty());
     controller()->doActionPlayHead(PlayHead::PLAYHEAD_RESUME);
     ASSERT_TRUE(runUntilStarted(kPlaybackClipSeconds));

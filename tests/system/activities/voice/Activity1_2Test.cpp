@@ -3,6 +3,7 @@
 // the passive show and the switch to the game, the game won by dragging the
 // handle down, the finish into flow step 3, and the background periods.
 
+#include "tests/support/LogCapture.h"
 #include "tests/system/activities/voice/SpyglassTikiSupport.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +168,7 @@ TEST_P(Activity1_2EntryTest, TheGameIsWonByTurningTheHandleDownAndHandsOverToFlo
     const double finishedAfter = harness_->time() - wonAt;
     EXPECT_GE(finishedAfter, 1.0);
     EXPECT_LE(finishedAfter, 2.1);
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity1_2::MARKER_INDEX);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(1)->marker);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
     EXPECT_EQ(controller()->getCurrentActivityId(), 3);
 }
@@ -190,9 +191,9 @@ class Activity1_2EndedLeadInTest : public Activity1_2Test,
 TEST_P(Activity1_2EndedLeadInTest, ALeadInThatEndsBeforeTheVoicePartLeadsStraightToTheGame) {
     const EndedLeadInCase& c = GetParam();
     if (c.clipSeconds > 0.0) {
-        writeClip(Activity1_2::LEAD_IN_CLIP, c.clipSeconds);
+        writeClip(EpisodeTable::stepForFlow(1)->clip, c.clipSeconds);
     } else {
-        removeFile(Activity1_2::LEAD_IN_CLIP);
+        removeFile(EpisodeTable::stepForFlow(1)->clip);
     }
     ASSERT_NO_FATAL_FAILURE(reachHome());
     controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
@@ -215,7 +216,7 @@ TEST_P(Activity1_2EndedLeadInTest, ALeadInThatEndsBeforeTheVoicePartLeadsStraigh
     turnBy(70.0f);
     EXPECT_TRUE(spyglass()->isWon());
     ASSERT_TRUE(runUntilClass("Activity3", 3.0));
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity1_2::MARKER_INDEX);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(1)->marker);
 }
 
 INSTANTIATE_TEST_SUITE_P(LeadIns, Activity1_2EndedLeadInTest,
@@ -500,7 +501,7 @@ TEST_F(Activity1_2Test, WhereToSeekGoesBackOnlyInTheVoicePart) {
     handler->whereToSeek(nullptr);
 
     // The spyglass part leaves every position as it is.
-    auto* game = new Activity1_2(Activity1_2::PART_SPYGLASS);
+    auto* game = new Activity1_2(*EpisodeTable::stepForPlayhead(2));
     EXPECT_FLOAT_EQ(game->getStartTime(), 99.0f);
     for (int in : {30000, 63000, 74000, 105000}) {
         int ms = in;
@@ -508,6 +509,20 @@ TEST_F(Activity1_2Test, WhereToSeekGoesBackOnlyInTheVoicePart) {
         EXPECT_EQ(ms, in);
     }
     game->release();
+}
+
+TEST_F(Activity1_2Test, ARowWhosePartIsNeitherEntryPlaysTheVoicePartFromTheClipsStart) {
+    reachHome();
+    // Thumbnail 2's row, whose start time the voice part must not take.
+    EpisodeStep row = *EpisodeTable::stepForPlayhead(2);
+    row.argument = 7;
+    testsupport::LogCapture log;
+    auto* activity = new Activity1_2(row);
+    EXPECT_EQ(activity->getPart(), Activity1_2::PART_VOICE);
+    EXPECT_FLOAT_EQ(activity->getStartTime(), 0.0f);
+    EXPECT_EQ(activity->getNextActivity(), row.nextFlow);
+    EXPECT_TRUE(log.contains("part 7 is neither")) << "the bad part is named";
+    activity->release();
 }
 
 // --- missing art and sound, and the end ------------------------------------------

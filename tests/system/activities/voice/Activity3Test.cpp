@@ -150,9 +150,9 @@ TEST_P(Activity3PullTest, ACompletedPullFinishesAtTheNextTickAndHandsOverToFlowS
 
     ASSERT_TRUE(runUntilClass("Activity4", 2.0));
     EXPECT_LE(harness_->time() - pulledAt, 1.05);
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity3::MARKER_INDEX);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(3)->marker);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
-    EXPECT_EQ(controller()->getCurrentActivityId(), Activity3::NEXT_FLOW);
+    EXPECT_EQ(controller()->getCurrentActivityId(), EpisodeTable::stepForFlow(3)->nextFlow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pulls, Activity3PullTest,

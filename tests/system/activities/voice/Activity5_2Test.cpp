@@ -60,7 +60,7 @@ TEST_F(Activity5_2Test, TheClipTheVoiceLineThenFiveSecondsOfRecordingFinishTheSt
     EXPECT_NEAR(*recordingSeconds(), Activity5_2::RECORDING_SECONDS, 0.1);
 
     EXPECT_EQ(LipSyncFactory::last->requests.back(), "flow 7");
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity5_2::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(kFlowRecording)->marker);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
 }

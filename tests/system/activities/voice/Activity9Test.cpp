@@ -123,7 +123,7 @@ TEST_F(Activity9Test, ReachedByTheFlowTheChildAnswersAndTwoSprinklesWinTheGame) 
     EXPECT_EQ(starts(Activity9::TICKLE_SONG).size(), 1u);
     ASSERT_TRUE(runUntilGone(activity, 3.0));
     EXPECT_EQ(LipSyncFactory::last->requests.back(), "flow 12");
-    EXPECT_EQ(playHead()->getCurrentIndex(), Activity9::MARKER);
+    EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(kFlowLipSync)->marker);
     harness_->runFor(1.0);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_COMPACT);
     EXPECT_EQ(starts(Activity9::REMINDER).size(), 0u);
@@ -228,7 +228,7 @@ TEST_F(Activity9Test, OnlyARestoreJustPastThePromptGoesBackToTheStartTime) {
         {80000, 80000}, {83001, 83001}, {90000, 90000},  // before it, or well after the answer
         {20000, 20000}, {0, 0},                          // the base cap does not apply
     };
-    auto* activity = new Activity9();
+    auto* activity = new Activity9(*EpisodeTable::stepForFlow(kFlowLipSync));
     for (const SeekCase& c : cases) {
         int position = c.position;
         static_cast<IExternalEventHandler*>(activity)->whereToSeek(&position);
@@ -249,7 +249,7 @@ TEST_F(Activity9Test, ABackgroundDuringThePromptReturnsToTheStartTimeAndAsksAgai
     EXPECT_FALSE(voice().isListening());
     const std::vector<SimHostCall> seeks = harness_->host().callsTo("seekVideoTo");
     ASSERT_FALSE(seeks.empty());
-    const int startMs = static_cast<int>(Activity9::START_TIME * 1000.0f);
+    const int startMs = static_cast<int>(EpisodeTable::stepForFlow(kFlowLipSync)->startTime * 1000.0f);
     EXPECT_EQ(seeks.back().args.at(1).intOr(-1), startMs) << "sought back to the start time";
     EXPECT_NE(player()->getPlayerState(), VIDEO_PLAYING) << "and left paused under the playhead";
     // A report of the turn that the background cut short (a listener's own

@@ -13,6 +13,7 @@
 #include "activities/voice/Activity14.h"
 #include "activities/voice/Activity5_2.h"
 #include "activities/voice/Activity9.h"
+#include "controller/EpisodeTable.h"
 #include "controller/KRV_QMTZ_ActivityFactory.h"
 #include "tests/support/EpisodeScenario.h"
 #include "tests/support/RecordingFactory.h"
@@ -43,11 +44,11 @@ protected:
     CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case kFlowRecording:
-                return new Activity5_2();
+                return new Activity5_2(*EpisodeTable::stepForFlow(flow));
             case kFlowLipSync:
-                return new Activity9();
+                return new Activity9(*EpisodeTable::stepForFlow(flow));
             case kFlowPlayback:
-                return new Activity14();
+                return new Activity14(*EpisodeTable::stepForFlow(flow));
             default:
                 // Every other step is a stand-in whose clip the fixture has,
                 // so the step before it is deleted as on the device.
@@ -57,9 +58,9 @@ protected:
     CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case kThumbLipSync:
-                return new Activity9();
+                return new Activity9(*EpisodeTable::stepForPlayhead(thumbnail));
             case kThumbPlayback:
-                return new Activity14();
+                return new Activity14(*EpisodeTable::stepForPlayhead(thumbnail));
             default:
                 return episode_.getActivityFromPlayHead(thumbnail);
         }
@@ -83,7 +84,7 @@ protected:
         writeClip(StandInStep::CLIP, 10.0);
         writeListenerPictures();
 
-        writeClip(Activity9::CLIP, kLipSyncClipSeconds);
+        writeClip(EpisodeTable::stepForFlow(kFlowLipSync)->clip, kLipSyncClipSeconds);
         writePicture(Activity9::BACKGROUND, 852, 479);
         writePicture(Activity9::MOUTHLESS, 200, 300);
         writeSheet(Activity9::STAND_SHEET, "int09_pobbin_stand", 40);
@@ -100,9 +101,9 @@ protected:
         writeSound(Activity9::COCONUT_SONG, 2.0);
         writeSound(Activity9::TICKLE_SONG, 1.5);
 
-        writeClip(Activity5_2::CLIP, kRecordingClipSeconds);
+        writeClip(EpisodeTable::stepForFlow(kFlowRecording)->clip, kRecordingClipSeconds);
         writeSound(Activity5_2::VOICE_LINE, 3.0);
-        writeClip(Activity14::CLIP, kPlaybackClipSeconds);
+        writeClip(EpisodeTable::stepForFlow(kFlowPlayback)->clip, kPlaybackClipSeconds);
         writeSound(Activity14::STOCK_NOISES, 4.0);
     }
 

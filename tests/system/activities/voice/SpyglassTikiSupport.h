@@ -8,6 +8,7 @@
 
 #include "activities/voice/Activity1_2.h"
 #include "activities/voice/Activity3.h"
+#include "controller/EpisodeTable.h"
 #include "engine/core/Sprite.h"
 #include "tests/support/EpisodeScenario.h"
 #include "tests/support/RecordingFactory.h"
@@ -36,9 +37,9 @@ protected:
     CActivity* activityForFlow(int flow) override {
         switch (flow) {
             case 1:
-                return new Activity1_2(Activity1_2::PART_VOICE);
+                return new Activity1_2(*EpisodeTable::stepForFlow(flow));
             case 3:
-                return new Activity3();
+                return new Activity3(*EpisodeTable::stepForFlow(flow));
             default:
                 return TableStandIn::forFlow(flow);
         }
@@ -46,11 +47,11 @@ protected:
     CActivity* activityForThumbnail(int thumbnail) override {
         switch (thumbnail) {
             case 1:
-                return new Activity1_2(Activity1_2::PART_VOICE);
+                return new Activity1_2(*EpisodeTable::stepForPlayhead(thumbnail));
             case 2:
-                return new Activity1_2(Activity1_2::PART_SPYGLASS);
+                return new Activity1_2(*EpisodeTable::stepForPlayhead(thumbnail));
             case 3:
-                return new Activity3();
+                return new Activity3(*EpisodeTable::stepForPlayhead(thumbnail));
             default:
                 return TableStandIn::forThumbnail(thumbnail);
         }
@@ -121,8 +122,8 @@ protected:
                                         Activity3::PULL_FRAMES + Activity3::PULLED_FRAMES),
             600, 479));
         writeTableClips(kOtherClipSeconds);
-        writeClip(Activity1_2::LEAD_IN_CLIP, kLeadIn01Seconds);
-        writeClip(Activity3::LEAD_IN_CLIP, kLeadIn02Seconds);
+        writeClip(EpisodeTable::stepForFlow(1)->clip, kLeadIn01Seconds);
+        writeClip(EpisodeTable::stepForFlow(3)->clip, kLeadIn02Seconds);
         writeClip(ActivityController::SPLASH_CLIP, 1.0);
         writeClip(ActivityController::INTRO_CLIP, 1.0);
     }
