@@ -158,7 +158,7 @@ TEST_F(Activity15Test, SevenTakesOfTheGlowingPropWinAndHandOverToFlowStep19) {
     harness_->stepFrames(1);
     EXPECT_TRUE(movedOn());
     EXPECT_EQ(currentClass(), "Activity16");
-    EXPECT_EQ(controller()->getCurrentActivityId(), Activity15::NEXT_FLOW);
+    EXPECT_EQ(controller()->view().currentActivityId, Activity15::NEXT_FLOW);
     EXPECT_EQ(playHead()->getCurrentIndex(), Activity15::MARKER_INDEX);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
 
@@ -232,7 +232,7 @@ TEST_P(Activity15RestoreTest, AReturnDuringTheGameRestartsFromTheFirstPropWithAl
     EXPECT_TRUE(sounding().empty());
     harness_->stepFrames(2);
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
     harness_->stepFrames(1);
 
     EXPECT_EQ(game()->getStep(), 0);

@@ -253,7 +253,7 @@ TEST_F(Activity16Test, LettingGoOnFrameThreeBeginsThePullSidewaysAndTheKnotComes
     harness_->stepFrames(1);
     EXPECT_TRUE(movedOn());
     EXPECT_EQ(currentClass(), "Activity17");
-    EXPECT_EQ(controller()->getCurrentActivityId(), Activity16::NEXT_FLOW);
+    EXPECT_EQ(controller()->view().currentActivityId, Activity16::NEXT_FLOW);
     EXPECT_EQ(playHead()->getCurrentIndex(), Activity16::MARKER_INDEX);
     EXPECT_EQ(timesPlayed(Activity16::KNOT_FREE_SOUND), 1);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
@@ -311,7 +311,7 @@ TEST_P(Activity16RestoreTest, AReturnDuringTheGameRestartsThePullDownWithItsHint
     EXPECT_TRUE(sounding().empty());
     harness_->stepFrames(2);
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
     harness_->stepFrames(1);
 
     EXPECT_EQ(left(), 0);
@@ -355,7 +355,7 @@ TEST_F(Activity16Test, AReturnBeforeTheFirstTouchRunsOneRopeGlowAndOneHint) {
     harness_->background();
     harness_->stepFrames(2);
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
     harness_->stepFrames(1);
     EXPECT_EQ(game()->getRopeGlow()->getSprite()->getNumberOfRunningActions(), 1u) << "one glow loop";
     EXPECT_EQ(game()->getArrow()->getSprite()->getNumberOfRunningActions(), 1u) << "one hint";
