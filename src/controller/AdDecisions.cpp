@@ -57,6 +57,7 @@ void AdDecisions::showPostEpisode(bool popupOpen) {
 }
 
 AdDecisions::View AdDecisions::view() const {
-    return {m_bBannerRequested,          m_bBannerShown,          m_bPreInterstitialRequested,
-            m_bPreInterstitialShown,     m_bPostInterstitialRequested, m_bPostInterstitialShown};
+    return {m_bBannerRequested,           m_bBannerShown,
+            m_bPreInterstitialRequested,  m_bPreInterstitialShown,
+            m_bPostInterstitialRequested, m_bPostInterstitialShown};
 }

@@ -62,24 +62,28 @@ TEST_F(ExternalEventRestoreTest, EachScreenTakesItsOwnPathThroughTheStatesWithou
         std::vector<State> path;
     };
     const std::vector<Case> cases = {
-        {"intro clip", [this] {
+        {"intro clip",
+         [this] {
              reachHome();
              controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
              harness_->stepFrames(10);
          },
          {State::IDLE}},
-        {"splash clip", [this] {
+        {"splash clip",
+         [this] {
              launch();
              harness_->stepFrames(10);
          },
          {State::RESUME_DELAY, State::IDLE}},
-        {"started game", [this] {
+        {"started game",
+         [this] {
              reachFirstActivity();
              current()->startGame();
              harness_->stepFrames(5);
          },
          {State::RESUME_DELAY, State::SETTLING, State::IDLE}},
-        {"lead-in", [this] {
+        {"lead-in",
+         [this] {
              reachFirstActivity();
              harness_->runFor(1.0);
          },
@@ -87,7 +91,8 @@ TEST_F(ExternalEventRestoreTest, EachScreenTakesItsOwnPathThroughTheStatesWithou
          // counts playing or paused frames only, so it begins once the child
          // resumes from the playhead.
          {State::RESUME_DELAY, State::WAITING_FOR_PLAYER, State::SEEK_ISSUED, State::SETTLING}},
-        {"dead video view", [this] {
+        {"dead video view",
+         [this] {
              reachFirstActivity();
              harness_->settings().videoDead = true;
          },
@@ -146,13 +151,17 @@ TEST_F(ExternalEventRestoreTest, AChangeThatIsNoEdgeIsRefusedLoggedAndLeavesTheS
         {{State::BACKGROUND}, State::SEEK_ISSUED, "no way from BACKGROUND to SEEK_ISSUED"},
         {{State::RESUME_DELAY}, State::SEEK_ISSUED, "no way from RESUME_DELAY to SEEK_ISSUED"},
         {{State::RESUME_DELAY}, State::RELOADED, "no way from RESUME_DELAY to RELOADED"},
-        {{State::RESUME_DELAY, State::WAITING_FOR_PLAYER}, State::SETTLING,
+        {{State::RESUME_DELAY, State::WAITING_FOR_PLAYER},
+         State::SETTLING,
          "no way from WAITING_FOR_PLAYER to SETTLING"},
-        {{State::RESUME_DELAY, State::WAITING_FOR_PLAYER, State::SEEK_ISSUED}, State::WAITING_FOR_PLAYER,
+        {{State::RESUME_DELAY, State::WAITING_FOR_PLAYER, State::SEEK_ISSUED},
+         State::WAITING_FOR_PLAYER,
          "no way from SEEK_ISSUED to WAITING_FOR_PLAYER"},
-        {{State::RESUME_DELAY, State::WAITING_FOR_PLAYER, State::RELOADED}, State::SETTLING,
+        {{State::RESUME_DELAY, State::WAITING_FOR_PLAYER, State::RELOADED},
+         State::SETTLING,
          "no way from RELOADED to SETTLING"},
-        {{State::RESUME_DELAY, State::SETTLING}, State::WAITING_FOR_PLAYER,
+        {{State::RESUME_DELAY, State::SETTLING},
+         State::WAITING_FOR_PLAYER,
          "no way from SETTLING to WAITING_FOR_PLAYER"},
         {{}, static_cast<State>(ExternalEventRestore::STATE_COUNT), "no way from IDLE to UNKNOWN"},
     };

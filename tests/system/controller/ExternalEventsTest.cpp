@@ -208,10 +208,12 @@ TEST_F(ExternalEventsTest, AfterAStartedGameRestoreTheNextLeadInIsSoughtBackToWh
     awayAndBack();
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
     ASSERT_EQ(controller()->view().restore.externalEventSeekPosition, 0);
-    EXPECT_FALSE(controller()->view().restore.shouldUpdateSeekPosition) << "the first pause's flag stays cleared";
+    EXPECT_FALSE(controller()->view().restore.shouldUpdateSeekPosition)
+        << "the first pause's flag stays cleared";
 
     finishCurrent();
-    EXPECT_TRUE(controller()->view().restore.shouldUpdateSeekPosition) << "the next lead-in takes its position again";
+    EXPECT_TRUE(controller()->view().restore.shouldUpdateSeekPosition)
+        << "the next lead-in takes its position again";
     harness_->runFor(2.0);
     const int where = currentPlayer()->getCurrentPositin();
     ASSERT_GT(where, 2000);
