@@ -144,7 +144,7 @@ public:
     // launch-time restore of an activity).
     void doActionExtarnalEvent(bool foreground);
     void doActionHeadPhoneEvents(HeadPhoneEvent event);
-    // The restore timers.
+    // The restore timers: scheduled on this node, handed to the restore.
     void externalEventOnResume(float dt);
     void checkForMediaPlayerState(float dt);
     void stopWaitingForMediaPlayerState(float dt);
