@@ -42,16 +42,6 @@ ActivityController::Observer& observer() {
     return value;
 }
 
-bool isScreenWithNothingToDo(int screen) {
-    return screen == SCREEN_NONE || screen == SCREEN_UNUSED_4 || screen == SCREEN_UNUSED_5;
-}
-
-// The states in which the host's video view answers again after a return.
-bool isPlayerAlive(VideoEventType state) {
-    return state == VIDEO_PAUSED || state == VIDEO_HOST_EVENT_5 || state == VIDEO_SEEK_COMPLETED ||
-           state == VIDEO_PLAYING;
-}
-
 engine::Vec2 middleOfVisibleSize() {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     return {visible.width * 0.5f, visible.height * 0.5f};
@@ -130,8 +120,7 @@ ActivityController::~ActivityController() {
     }
     unscheduleAllCallbacks();
     removeCustomListeners();
-    m_externalEventVideo = nullptr;
-    externalEventVideoActivity = nullptr;
+    m_restore.forgetAll();
     if (m_ptrPreviousActivity != nullptr && m_ptrPreviousActivity != m_ptrCurrentActivity) {
         CActivity* previous = m_ptrPreviousActivity;
         m_ptrPreviousActivity = nullptr;
@@ -145,7 +134,6 @@ ActivityController::~ActivityController() {
     }
     releasePlayer(m_splashPlayer);
     releasePlayer(m_introPlayer);
-    m_pauseCover = nullptr;
     bgPatch = nullptr;
     removeAllChildrenWithCleanup(true);
     if (m_playHead != nullptr) {
@@ -158,6 +146,24 @@ ActivityController::~ActivityController() {
     }
     delete m_activityLoader;
     m_activityLoader = nullptr;
+}
+
+ActivityController::View ActivityController::view() const {
+    View view;
+    view.previousScreen = prevScreen;
+    view.currentActivityId = m_currentActivityId;
+    view.currentPlayheadNumber = m_nCurrentPlayheadNumber;
+    view.previousActivity = m_ptrPreviousActivity;
+    view.previousScreenPending = m_bPreviousScreenPending;
+    view.splashPlayer = m_splashPlayer;
+    view.introPlayer = m_introPlayer;
+    view.homeScreen = m_homeScreen;
+    view.factory = m_activityLoader;
+    view.backgroundPatch = bgPatch;
+    view.grownUpPopupShown = m_bGrownUpPopupShown;
+    view.restore = m_restore.view();
+    view.ads = m_ads.view();
+    return view;
 }
 
 // --- set-up ----------------------------------------------------------------------
@@ -279,16 +285,7 @@ void ActivityController::deleteActivity(CActivity* activity, int flow, int playh
     if (activity == nullptr) {
         return;
     }
-    if (activity == externalEventVideoActivity) {
-        // A restore of this activity cannot go on once it is gone; its timers
-        // would reach a player that no longer exists.
-        unscheduleRestoreTimers();
-        m_bWaitingForPlayer = false;
-        m_bSeekIssued = false;
-        externalEventVideoActivity = nullptr;
-        m_externalEventVideo = nullptr;
-        removePauseCover();
-    }
+    m_restore.onActivityDeleted(activity);
     if (observer().onActivityDeleted) {
         observer().onActivityDeleted(*activity, flow, playhead);
     }
@@ -314,15 +311,14 @@ void ActivityController::setScreen(int id, bool isActivity, bool loadDirect) {
     m_nCurrentFlowNumber = 0;
     m_nCurrentPlayheadNumber = 0;
     m_bPreviousScreenPending = true;
-    m_bSettleWait = false;
     stopWatchingClipStart();
 
     enableOrientationJNI(true);
-    m_bResumeInProgress = false;
+    m_restore.onScreenSwitch();
 
     switch (mScreen) {
         case SCREEN_HOME:
-            m_bBannerShown = false;
+            m_ads.onHomeArrival();
             if (m_playHead != nullptr) {
                 m_playHead->HiddenMode();
             }
@@ -339,9 +335,7 @@ void ActivityController::setScreen(int id, bool isActivity, bool loadDirect) {
             watchClipStart();
             break;
         case SCREEN_ACTIVITY:
-            // A new lead-in: its first background takes its position, even
-            // after a restore of a started game left the flag cleared.
-            m_bShouldUpdateSeekPosition = true;
+            m_restore.onNewLeadIn();
             if (loadDirect) {
                 if (API_LEVEL < S2_BUILD) {
                     removeBackgroundPatch();
@@ -424,39 +418,13 @@ void ActivityController::startSplashScreen() {
 }
 
 void ActivityController::releaseSplashPlayer() {
-    if (m_externalEventVideo == m_splashPlayer) {
-        m_externalEventVideo = nullptr;
-    }
+    m_restore.forgetPlayer(m_splashPlayer);
     releasePlayer(m_splashPlayer);
 }
 
 void ActivityController::releaseIntroPlayer() {
-    if (m_externalEventVideo == m_introPlayer) {
-        m_externalEventVideo = nullptr;
-    }
+    m_restore.forgetPlayer(m_introPlayer);
     releasePlayer(m_introPlayer);
-}
-
-void ActivityController::removePauseCover() {
-    if (m_pauseCover == nullptr) {
-        return;
-    }
-    engine::Sprite* cover = m_pauseCover;
-    m_pauseCover = nullptr;
-    cover->setVisible(false);
-    cover->removeFromParentAndCleanup(true);
-}
-
-void ActivityController::addPauseCover() {
-    removePauseCover();
-    m_pauseCover = engine::Sprite::create(PAUSE_COVER_FILE);
-    if (m_pauseCover == nullptr) {
-        engine::log("ActivityController: '%s' not found; nothing covers the paused activity",
-                    PAUSE_COVER_FILE);
-        return;
-    }
-    m_pauseCover->setPosition(middleOfVisibleSize());
-    addChild(m_pauseCover, Z_PAUSE_COVER);
 }
 
 void ActivityController::removeBackgroundPatch() {
@@ -467,11 +435,6 @@ void ActivityController::removeBackgroundPatch() {
     bgPatch = nullptr;
     patch->setVisible(false);
     patch->removeFromParentAndCleanup(true);
-}
-
-void ActivityController::stopCueSound() {
-    AudioPlayer::stopSound(m_cueSoundId);
-    m_cueSoundId = AudioPlayer::NO_SOUND_ID;
 }
 
 void ActivityController::returnHome() {
@@ -496,12 +459,7 @@ void ActivityController::updateController(float dt) {
     if (m_playHead != nullptr) {
         m_playHead->update();
     }
-    if (m_bWaitingForPlayer && m_bSeekIssued) {
-        VidletVideoPlayer* player = restoredPlayer();
-        if (player != nullptr && player->isSeekCompleted() && isPlayerAlive(player->getPlayerState())) {
-            completeRestore(player);
-        }
-    }
+    m_restore.update();
     switch (mScreen) {
         case SCREEN_SPLASH:
             updateSplashScreen();
@@ -521,14 +479,7 @@ void ActivityController::updateController(float dt) {
 }
 
 void ActivityController::updateSplashScreen() {
-    if (!m_bBannerRequested) {
-        m_bBannerRequested = true;
-        loadBannerAd();
-    }
-    if (!m_bPreInterstitialRequested) {
-        m_bPreInterstitialRequested = true;
-        loadInterstitialAd(HostEvents::TRUE_TEXT);
-    }
+    m_ads.requestOnSplash();
     // The position is a question to the host: asked only until the first frame.
     if (m_bWatchingClipStart && m_splashPlayer != nullptr &&
         m_splashPlayer->getPlayerState() == VIDEO_PLAYING && m_splashPlayer->getCurrentPositin() > 0) {
@@ -544,18 +495,7 @@ void ActivityController::updateSplashScreen() {
 }
 
 void ActivityController::updateHomeScreen() {
-    if (m_bBannerRequested && !m_bBannerShown && !m_bGrownUpPopupShown && m_homeScreen != nullptr) {
-        m_bBannerShown = true;
-        const float width = engine::Director::getInstance()->getVisibleSize().width;
-        const float scale = width > 0.0f ? BANNER_SCALE_WIDTH / width : 1.0f;
-        showBannerAdJni(m_homeScreen->getBannerWidth(), m_homeScreen->getBannerHeight(), scale);
-    }
-    if (m_bPreInterstitialRequested && !m_bPreInterstitialShown) {
-        if (isPreInterstitialAdLoadedJni() && !m_bGrownUpPopupShown) {
-            m_bPreInterstitialShown = true;
-            showInterstitialAd(HostEvents::TRUE_TEXT);
-        }
-    }
+    m_ads.showOnHome(m_homeScreen, m_bGrownUpPopupShown);
     if (m_playHead != nullptr && m_playHead->isVisible()) {
         m_playHead->setVisible(false);
         m_playHead->HiddenMode();
@@ -566,10 +506,7 @@ void ActivityController::updateHomeScreen() {
 }
 
 void ActivityController::updateIntroScreen() {
-    if (m_bBannerShown) {
-        m_bBannerShown = false;
-        hideBannerAdJni();
-    }
+    m_ads.hideBannerIfShown();
     if (m_introPlayer == nullptr) {
         return;
     }
@@ -615,12 +552,7 @@ void ActivityController::updateActivityScreen(float dt) {
     if (API_LEVEL < S2_BUILD && bgPatch != nullptr && frames) {
         removeBackgroundPatch();
     }
-    if (m_bSettleWait && player != nullptr &&
-        (player->getPlayerState() == VIDEO_PLAYING || player->getPlayerState() == VIDEO_PAUSED)) {
-        if (++m_settleFrames > SETTLE_FRAMES) {
-            m_settleFrames = 0;
-            m_bSettleWait = false;
-        }
+    if (m_restore.holdsActivity(player)) {
         return;
     }
     if (!m_ptrCurrentActivity->updateActivity(dt)) {
@@ -632,14 +564,7 @@ void ActivityController::updateActivityScreen(float dt) {
         setScreen(next, true, false);
         return;
     }
-    // The post-episode interstitial's gate stays shut: nothing sets
-    // m_bPostInterstitialRequested or asks the host to load that ad, so a
-    // child who finished the episode goes straight back to the storefront.
-    if (m_bPostInterstitialRequested && !m_bPostInterstitialShown && isPostInterstitialAdLoadedJni() &&
-        !m_bGrownUpPopupShown) {
-        m_bPostInterstitialShown = true;
-        showInterstitialAd(HostEvents::FALSE_TEXT);
-    }
+    m_ads.showPostEpisode(m_bGrownUpPopupShown);
     if (m_homeScreen != nullptr) {
         m_homeScreen->setVisible(true);
     }
@@ -661,8 +586,7 @@ void ActivityController::doActionMainMenu(const std::string& action) {
         m_bGrownUpPopupShown = false;
     } else if (action == MENU_AUTHENTICATE) {
         m_bGrownUpPopupShown = true;
-        m_bBannerShown = false;
-        hideBannerAdJni();
+        m_ads.hideBannerForPopup();
     } else if (action == MENU_START_ACTIVITY) {
         setScreen(SCREEN_INTRO_VIDEO, false, false);
     } else {
@@ -677,13 +601,13 @@ void ActivityController::doActionPlayHead(int action) {
     }
     switch (action) {
         case PlayHead::PLAYHEAD_RESUME:
-            stopCueSound();
+            m_restore.stopCueSound();
             if (m_ptrCurrentActivity != nullptr) {
                 m_ptrCurrentActivity->resumeVideo();
             }
             return;
         case PlayHead::PLAYHEAD_PAUSE:
-            stopCueSound();
+            m_restore.stopCueSound();
             if (m_ptrCurrentActivity != nullptr) {
                 m_ptrCurrentActivity->pauseVideo();
             }
@@ -691,7 +615,7 @@ void ActivityController::doActionPlayHead(int action) {
         case PlayHead::PLAYHEAD_HIDDEN:
             return;
         case PlayHead::PLAYHEAD_HOME:
-            stopCueSound();
+            m_restore.stopCueSound();
             returnHome();
             AudioPlayer::playBackGroundMusic();
             return;
@@ -703,7 +627,7 @@ void ActivityController::doActionPlayHead(int action) {
                     action);
         return;
     }
-    stopCueSound();
+    m_restore.stopCueSound();
     setScreen(action + 1, true, true);
     m_currentActivityId = action + 1;
 }
@@ -712,12 +636,12 @@ void ActivityController::doActionPlayHead(int action) {
 
 bool ActivityController::onTouchBegan(engine::Touch* touch, engine::Event* event) {
     if (mScreen == SCREEN_HOME) {
-        if (!m_bPaused && m_homeScreen != nullptr) {
+        if (!m_restore.isPaused() && m_homeScreen != nullptr) {
             m_homeScreen->onTouchBegan(touch, event);
         }
         return true;
     }
-    if (m_ptrCurrentActivity != nullptr && m_pauseCover == nullptr) {
+    if (m_ptrCurrentActivity != nullptr && m_restore.pauseCover() == nullptr) {
         m_ptrCurrentActivity->onTouchBegan(touch, event);
     }
     if (routesToPlayHead()) {
@@ -733,7 +657,7 @@ void ActivityController::onTouchMoved(engine::Touch* touch, engine::Event* event
         }
         return;
     }
-    if (m_ptrCurrentActivity != nullptr && m_pauseCover == nullptr) {
+    if (m_ptrCurrentActivity != nullptr && m_restore.pauseCover() == nullptr) {
         m_ptrCurrentActivity->onTouchMoved(touch, event);
     }
     if (routesToPlayHead()) {
@@ -746,14 +670,14 @@ void ActivityController::onTouchEnded(engine::Touch* touch, engine::Event* event
         if (m_homeScreen == nullptr) {
             return;
         }
-        if (!m_bPaused) {
+        if (!m_restore.isPaused()) {
             m_homeScreen->onTouchEnded(touch, event);
         } else {
             m_homeScreen->resetPlayButton();
         }
         return;
     }
-    if (m_ptrCurrentActivity != nullptr && m_pauseCover == nullptr) {
+    if (m_ptrCurrentActivity != nullptr && m_restore.pauseCover() == nullptr) {
         m_ptrCurrentActivity->onTouchEnded(touch, event);
     }
     if (routesToPlayHead()) {
@@ -763,11 +687,11 @@ void ActivityController::onTouchEnded(engine::Touch* touch, engine::Event* event
 
 bool ActivityController::routesToPlayHead() const {
     return m_playHead != nullptr && !m_bPreviousScreenPending && mScreen != SCREEN_HOME &&
-           m_pauseCover == nullptr;
+           m_restore.pauseCover() == nullptr;
 }
 
 void ActivityController::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* /*event*/) {
-    if (keyCode != engine::EventKeyboard::KeyCode::KEY_BACK || m_bResumeInProgress) {
+    if (keyCode != engine::EventKeyboard::KeyCode::KEY_BACK || m_restore.isResumeInProgress()) {
         return;
     }
     if (m_bGrownUpPopupShown) {
@@ -799,241 +723,20 @@ void ActivityController::onCustomEvent(engine::EventCustom* event) {
 
 // --- background and foreground -------------------------------------------------
 
-void ActivityController::unscheduleRestoreTimers() {
-    unschedule(engine::schedule_selector(&ActivityController::failSafePause));
-    unschedule(engine::schedule_selector(&ActivityController::checkForMediaPlayerState));
-    unschedule(engine::schedule_selector(&ActivityController::stopWaitingForMediaPlayerState));
-    unschedule(engine::schedule_selector(&ActivityController::externalEventOnResume));
-}
+// Every call-back of the restore's timers is a member here, scheduled on this
+// node, so that their order against the other timers of the controller holds.
 
-VidletVideoPlayer* ActivityController::restoredPlayer() const {
-    // The activity may have replaced or dropped its player since the restore
-    // took it; only the one it still holds may be touched.
-    if (m_externalEventVideo == nullptr || externalEventVideoActivity == nullptr ||
-        externalEventVideoActivity->getVideoHandle() != m_externalEventVideo) {
-        return nullptr;
-    }
-    return m_externalEventVideo;
-}
+void ActivityController::doActionExtarnalEvent(bool foreground) { m_restore.onExternalEvent(foreground); }
 
-void ActivityController::doActionExtarnalEvent(bool foreground) {
-    unscheduleRestoreTimers();
-    // A lead-in that had not started by the background is the restore's
-    // business now: its time-out reloads the step, which watches again. The
-    // intro has no restore; its watch waits with the paused controller.
-    if (mScreen == SCREEN_ACTIVITY) {
-        stopWatchingClipStart();
-    }
-    m_bSeekIssued = false;
-    m_bSettleWait = false;
-    if (API_LEVEL < S2_BUILD) {
-        removeBackgroundPatch();
-    }
-    if (foreground) {
-        enterForeground();
-    } else {
-        enterBackground();
-    }
-}
+void ActivityController::externalEventOnResume(float /*dt*/) { m_restore.externalEventOnResume(); }
 
-void ActivityController::enterBackground() {
-    m_bPaused = true;
-    getScheduler()->pauseTarget(this);
-    removePauseCover();
-    stopCueSound();
-    switch (mScreen) {
-        case SCREEN_INTRO_VIDEO:
-            if (m_introPlayer != nullptr) {
-                m_introPlayer->pause();
-            }
-            break;
-        case SCREEN_SPLASH:
-            externalEventVideoActivity = nullptr;
-            m_pauseCover = nullptr;
-            if (m_splashPlayer != nullptr) {
-                m_splashPlayer->pause();
-            }
-            break;
-        case SCREEN_ACTIVITY:
-            if (m_ptrCurrentActivity != nullptr) {
-                externalEventVideoActivity = m_ptrCurrentActivity;
-            }
-            break;
-        default:
-            break;
-    }
-    if (externalEventVideoActivity != nullptr) {
-        m_externalEventVideo = externalEventVideoActivity->getVideoHandle();
-        if (m_externalEventVideo != nullptr) {
-            if (m_bShouldUpdateSeekPosition) {
-                externalEventSeekPosition = m_externalEventVideo->getCurrentPositin();
-                m_bShouldUpdateSeekPosition = false;
-            }
-            m_externalEventVideo->pause();
-        }
-        if (m_playHead != nullptr) {
-            m_playHead->HiddenMode();
-        }
-        addPauseCover();
-        externalEventVideoActivity->endActivity();
-    }
-    if (getAPI_LevelJni() > RESTORE_API_LEVEL) {
-        const int playHeadIndex = m_playHead != nullptr ? m_playHead->getCurrentIndex() : 0;
-        StoredProgress::save(m_nCurrentPlayheadNumber, static_cast<int>(mScreen), playHeadIndex);
-    }
-}
-
-void ActivityController::enterForeground() {
-    getScheduler()->resumeTarget(this);
-    m_bPaused = false;
-    m_bResumeInProgress = true;
-    m_bWaitingForPlayer = false;
-    if (m_bPreviousScreenPending) {
-        removePreviousScreen();
-    }
-    switch (mScreen) {
-        case SCREEN_INTRO_VIDEO:
-            if (m_bBannerShown) {
-                m_bBannerShown = false;
-                hideBannerAdJni();
-            }
-            if (m_introPlayer != nullptr) {
-                m_introPlayer->resume();
-            }
-            m_bResumeInProgress = false;
-            break;
-        case SCREEN_SPLASH:
-            scheduleOnce(engine::schedule_selector(&ActivityController::externalEventOnResume), RESUME_DELAY);
-            break;
-        case SCREEN_ACTIVITY:
-            if (m_ptrCurrentActivity != nullptr) {
-                externalEventVideoActivity = m_ptrCurrentActivity;
-                externalEventVideoActivity->whereToSeek(&externalEventSeekPosition);
-            }
-            // Also without an activity: the timer's first check ends the
-            // resume, so the back key does not stay dead.
-            scheduleOnce(engine::schedule_selector(&ActivityController::externalEventOnResume), RESUME_DELAY);
-            break;
-        default:
-            m_bResumeInProgress = false;
-            break;
-    }
-    if (getAPI_LevelJni() > RESTORE_API_LEVEL) {
-        StoredProgress::resetAll();
-    }
-}
-
-void ActivityController::externalEventOnResume(float /*dt*/) {
-    if (mScreen == SCREEN_SPLASH) {
-        removePauseCover();
-        if (m_splashPlayer != nullptr) {
-            m_splashPlayer->resume();
-        }
-        m_bResumeInProgress = false;
-        return;
-    }
-    if (externalEventVideoActivity == nullptr) {
-        m_bResumeInProgress = false;
-        return;
-    }
-    if (externalEventVideoActivity->hasActivityStarted()) {
-        removePauseCover();
-        externalEventSeekPosition = 0;
-        externalEventVideoActivity->beginActivity();
-        m_settleFrames = 0;
-        m_bSettleWait = true;
-        m_bSeekIssued = false;
-        externalEventVideoActivity->resumeActivity();
-        externalEventVideoActivity = nullptr;
-        m_bResumeInProgress = false;
-        return;
-    }
-    m_externalEventVideo = externalEventVideoActivity->getVideoHandle();
-    if (m_externalEventVideo == nullptr) {
-        endRestoreWithoutPlayer();
-        return;
-    }
-    m_externalEventVideo->setCurrentPositionToValue(0);
-    (void)m_externalEventVideo->getCurrentPositin();
-    schedule(engine::schedule_selector(&ActivityController::checkForMediaPlayerState), PLAYER_POLL_INTERVAL);
-    m_bWaitingForPlayer = true;
-    schedule(engine::schedule_selector(&ActivityController::stopWaitingForMediaPlayerState),
-             PLAYER_WAIT_TIMEOUT);
-}
-
-void ActivityController::endRestoreWithoutPlayer() {
-    engine::log(
-        "ActivityController::externalEventOnResume: the activity has no player to restore; "
-        "the restore ends with the playhead open");
-    removePauseCover();
-    if (m_playHead != nullptr) {
-        m_playHead->ShowWtihUpArrowGlowing();
-        m_cueSoundId = AudioPlayer::playSound(CUE_SOUND);
-    }
-    externalEventVideoActivity->resumeActivity();
-    externalEventVideoActivity = nullptr;
-    m_externalEventVideo = nullptr;
-    m_bWaitingForPlayer = false;
-    m_bSeekIssued = false;
-    m_bShouldUpdateSeekPosition = true;
-    m_bResumeInProgress = false;
-}
-
-void ActivityController::checkForMediaPlayerState(float /*dt*/) {
-    VidletVideoPlayer* player = restoredPlayer();
-    if (player == nullptr || !isPlayerAlive(player->getPlayerState())) {
-        return;
-    }
-    unschedule(engine::schedule_selector(&ActivityController::checkForMediaPlayerState));
-    player->setSeekCompleted(false);
-    player->seekTo(static_cast<float>(externalEventSeekPosition) / 1000.0f);
-    player->setCurrentPositionToValue(0);
-    (void)player->getCurrentPositin();
-    m_bSeekIssued = true;
-}
-
-void ActivityController::completeRestore(VidletVideoPlayer* player) {
-    unschedule(engine::schedule_selector(&ActivityController::stopWaitingForMediaPlayerState));
-    m_bSeekIssued = false;
-    externalEventSeekPosition = 0;
-    player->pause();
-    removePauseCover();
-    if (m_playHead != nullptr) {
-        m_playHead->ShowWtihUpArrowGlowing();
-        m_cueSoundId = AudioPlayer::playSound(CUE_SOUND);
-    }
-    m_settleFrames = 0;
-    m_bSettleWait = true;
-    externalEventVideoActivity->resumeActivity();
-    m_externalEventVideo = nullptr;
-    externalEventVideoActivity = nullptr;
-    m_pauseCover = nullptr;
-    m_bResumeInProgress = false;
-    m_bWaitingForPlayer = false;
-    m_bShouldUpdateSeekPosition = true;
-}
+void ActivityController::checkForMediaPlayerState(float /*dt*/) { m_restore.checkForMediaPlayerState(); }
 
 void ActivityController::stopWaitingForMediaPlayerState(float /*dt*/) {
-    unschedule(engine::schedule_selector(&ActivityController::checkForMediaPlayerState));
-    unschedule(engine::schedule_selector(&ActivityController::stopWaitingForMediaPlayerState));
-    m_bWaitingForPlayer = false;
-    removePauseCover();
-    m_bResumeInProgress = false;
-    externalEventVideoActivity = nullptr;
-    m_externalEventVideo = nullptr;
-    // By its thumbnail: the number the factory's playhead entry knows, which
-    // differs from the flow number from the sixth step on.
-    setScreen(m_nCurrentPlayheadNumber, true, true);
-    scheduleOnce(engine::schedule_selector(&ActivityController::failSafePause), FAIL_SAFE_PAUSE_DELAY);
+    m_restore.stopWaitingForMediaPlayerState();
 }
 
-void ActivityController::failSafePause(float /*dt*/) {
-    if (m_playHead == nullptr) {
-        return;
-    }
-    m_playHead->setCurrentActivity(m_nCurrentPlayheadNumber - 1);
-    m_playHead->ActionPause();
-}
+void ActivityController::failSafePause(float /*dt*/) { m_restore.failSafePause(); }
 
 // --- a clip that never starts -------------------------------------------------------
 
@@ -1106,18 +809,9 @@ void ActivityController::clipStartTimeout(float /*dt*/) {
 }
 
 void ActivityController::doActionHeadPhoneEvents(HeadPhoneEvent event) {
-    if (event != HEADPHONE_UNPLUGGED || isScreenWithNothingToDo(mScreen) || mScreen == SCREEN_SPLASH ||
-        mScreen == SCREEN_HOME) {
-        return;
+    if (event == HEADPHONE_UNPLUGGED) {
+        m_restore.headsetPulled();
     }
-    if (m_ptrCurrentActivity == nullptr || m_playHead == nullptr ||
-        m_playHead->getDisplayMode() != PlayHead::PLAYHEAD_MODE_COMPACT || m_pauseCover != nullptr) {
-        return;
-    }
-    if (VidletVideoPlayer* player = m_ptrCurrentActivity->getVideoHandle()) {
-        player->pause();
-    }
-    m_playHead->Show();
 }
 
 // --- the launch-time restore -------------------------------------------------------
@@ -1168,7 +862,7 @@ void ActivityController::resumeAfterCriticalPermissionChanges() {
             m_playHead->setVisible(true);
             m_playHead->setCurrentActivity(StoredProgress::readPlayHead());
         }
-        addPauseCover();
+        m_restore.addPauseCover();
         setScreenValue(SCREEN_ACTIVITY);
         doActionExtarnalEvent(true);
     } else {

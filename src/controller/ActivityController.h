@@ -3,9 +3,10 @@
 // playhead and the current activity as children, decides which screen shows,
 // creates each activity through the episode's factory and deletes the one
 // before, moves the episode on from its per-frame update, asks the host for
-// ads at fixed moments, routes every touch and the back key, listens for the
-// host's custom events, and pauses and restores the screen across background
-// periods (the pause cover, the restore timers and the settle hold). A lead-in,
+// ads at fixed moments (AdDecisions), routes every touch and the back key,
+// listens for the host's custom events, and hands the pause and restore across
+// background periods to its ExternalEventRestore (the pause cover, the restore
+// timers, whose call-backs stay members here, and the settle hold). A lead-in,
 // the splash clip or the intro clip that shows no frame within
 // CLIP_START_TIMEOUT is given up on, so a missing or damaged clip never leaves
 // the child on a dead screen.
@@ -19,6 +20,8 @@
 // One instance for the process: `getInstance()` creates it autoreleased, and
 // the scene that adds it holds it; the destructor forgets the singleton.
 
+#include "controller/AdDecisions.h"
+#include "controller/ExternalEventRestore.h"
 #include "engine/core/Layer.h"
 
 #include <functional>
@@ -26,7 +29,6 @@
 
 class CActivity;
 class HomeScreen;
-class IExternalEventHandler;
 class PlayHead;
 class VidletFactory;
 class VidletVideoPlayer;
@@ -82,8 +84,6 @@ public:
     // The intro clip must show frames past this position (ms) before the home
     // screen hides under it.
     static constexpr int INTRO_HIDE_HOME_POSITION = 10;
-    // showBannerAdJni's scale is this over the visible width.
-    static constexpr float BANNER_SCALE_WIDTH = 1024.0f;
 
     // Menu commands (doActionMainMenu).
     static constexpr const char* MENU_REMOVE_POPUP = "RemovePopupScreen";
@@ -144,7 +144,7 @@ public:
     // launch-time restore of an activity).
     void doActionExtarnalEvent(bool foreground);
     void doActionHeadPhoneEvents(HeadPhoneEvent event);
-    // The restore timers.
+    // The restore timers: scheduled on this node, handed to the restore.
     void externalEventOnResume(float dt);
     void checkForMediaPlayerState(float dt);
     void stopWaitingForMediaPlayerState(float dt);
@@ -153,45 +153,34 @@ public:
     // asked to start.
     void clipStartTimeout(float dt);
 
-    // --- state, for the delegate, the playhead and tests -------------------------
+    // --- state, for the delegate, the playhead and the hosts ---------------------
     [[nodiscard]] SCREEN_IDS getScreen() const { return mScreen; }
-    [[nodiscard]] SCREEN_IDS getPreviousScreen() const { return prevScreen; }
-    [[nodiscard]] int getCurrentActivityId() const { return m_currentActivityId; }
-    // The thumbnail of the current step (its own, or the one of the split step
-    // it belongs to); 0 when the step has none.
-    [[nodiscard]] int getCurrentPlayheadNumber() const { return m_nCurrentPlayheadNumber; }
     // The flow number of the current step; 0 when unknown.
     [[nodiscard]] int getCurrentFlowNumber() const { return m_nCurrentFlowNumber; }
     [[nodiscard]] CActivity* getCurrentActivity() const { return m_ptrCurrentActivity; }
-    [[nodiscard]] CActivity* getPreviousActivity() const { return m_ptrPreviousActivity; }
-    [[nodiscard]] VidletVideoPlayer* getSplashPlayer() const { return m_splashPlayer; }
-    [[nodiscard]] VidletVideoPlayer* getIntroPlayer() const { return m_introPlayer; }
-    [[nodiscard]] HomeScreen* getHomeScreen() const { return m_homeScreen; }
     [[nodiscard]] PlayHead* getPlayHead() const { return m_playHead; }
-    [[nodiscard]] VidletFactory* getFactory() const { return m_activityLoader; }
-    [[nodiscard]] engine::Sprite* getPauseCover() const { return m_pauseCover; }
-    [[nodiscard]] engine::Sprite* getBackgroundPatch() const { return bgPatch; }
-    [[nodiscard]] bool isGrownUpPopupShown() const { return m_bGrownUpPopupShown; }
-    [[nodiscard]] bool isResumeInProgress() const { return m_bResumeInProgress; }
-    [[nodiscard]] bool isPaused() const { return m_bPaused; }
-    [[nodiscard]] bool isWaitingForPlayer() const { return m_bWaitingForPlayer; }
-    [[nodiscard]] bool isSeekIssued() const { return m_bSeekIssued; }
-    [[nodiscard]] bool isSettleWait() const { return m_bSettleWait; }
-    [[nodiscard]] int getSettleFrames() const { return m_settleFrames; }
-    [[nodiscard]] bool isPreviousScreenPending() const { return m_bPreviousScreenPending; }
-    [[nodiscard]] bool shouldUpdateSeekPosition() const { return m_bShouldUpdateSeekPosition; }
-    [[nodiscard]] int getExternalEventSeekPosition() const { return externalEventSeekPosition; }
-    [[nodiscard]] IExternalEventHandler* getExternalEventActivity() const {
-        return externalEventVideoActivity;
-    }
-    [[nodiscard]] VidletVideoPlayer* getExternalEventVideo() const { return m_externalEventVideo; }
-    [[nodiscard]] int getCueSoundId() const { return m_cueSoundId; }
-    [[nodiscard]] bool isBannerRequested() const { return m_bBannerRequested; }
-    [[nodiscard]] bool isBannerShown() const { return m_bBannerShown; }
-    [[nodiscard]] bool isPreInterstitialRequested() const { return m_bPreInterstitialRequested; }
-    [[nodiscard]] bool isPreInterstitialShown() const { return m_bPreInterstitialShown; }
-    [[nodiscard]] bool isPostInterstitialRequested() const { return m_bPostInterstitialRequested; }
-    [[nodiscard]] bool isPostInterstitialShown() const { return m_bPostInterstitialShown; }
+    [[nodiscard]] bool isPaused() const { return m_restore.isPaused(); }
+
+    // Everything else the controller holds, read at once, for tests.
+    struct View {
+        SCREEN_IDS previousScreen = SCREEN_NONE;
+        // Whichever number the last switch used (flow or playhead).
+        int currentActivityId = 0;
+        // The thumbnail of the current step (its own, or the one of the split
+        // step it belongs to); 0 when the step has none.
+        int currentPlayheadNumber = 0;
+        CActivity* previousActivity = nullptr;
+        bool previousScreenPending = false;
+        VidletVideoPlayer* splashPlayer = nullptr;
+        VidletVideoPlayer* introPlayer = nullptr;
+        HomeScreen* homeScreen = nullptr;
+        VidletFactory* factory = nullptr;
+        engine::Sprite* backgroundPatch = nullptr;
+        bool grownUpPopupShown = false;
+        ExternalEventRestore::View restore;
+        AdDecisions::View ads;
+    };
+    [[nodiscard]] View view() const;
 
 protected:
     ActivityController();
@@ -206,13 +195,9 @@ private:
     // restore of it in progress ends with it.
     void deleteActivity(CActivity* activity, int flow, int playhead);
     void setScreenValue(SCREEN_IDS screen);
-    void removePauseCover();
-    void addPauseCover();
     void removeBackgroundPatch();
     void releaseSplashPlayer();
     void releaseIntroPlayer();
-    void stopCueSound();
-    void unscheduleRestoreTimers();
     // Watches the clip just asked to start until it shows a frame.
     void watchClipStart();
     void stopWatchingClipStart();
@@ -226,15 +211,6 @@ private:
     void updateIntroScreen();
     void updateActivityScreen(float dt);
     [[nodiscard]] bool routesToPlayHead() const;
-    void enterBackground();
-    void enterForeground();
-    // The player under restore, while the activity being restored still
-    // holds it; null otherwise.
-    [[nodiscard]] VidletVideoPlayer* restoredPlayer() const;
-    void completeRestore(VidletVideoPlayer* player);
-    // The lead-in restore that cannot go on (no player): cover gone, flags
-    // cleared, playhead opened as after a completed restore.
-    void endRestoreWithoutPlayer();
     void onCustomEvent(engine::EventCustom* event);
     void removeCustomListeners();
 
@@ -249,31 +225,12 @@ private:
     CActivity* m_ptrCurrentActivity = nullptr;
     CActivity* m_ptrPreviousActivity = nullptr;
     VidletFactory* m_activityLoader = nullptr;
-    engine::Sprite* m_pauseCover = nullptr;
-    int externalEventSeekPosition = 0;
-    VidletVideoPlayer* m_externalEventVideo = nullptr;
-    IExternalEventHandler* externalEventVideoActivity = nullptr;
-    bool m_bSeekIssued = false;
-    int m_cueSoundId = -1;
-    bool m_bBannerRequested = false;
-    bool m_bBannerShown = false;
-    bool m_bPreInterstitialRequested = false;
-    bool m_bPreInterstitialShown = false;
-    // Never set: the post-episode interstitial is not shown (the gate stays shut).
-    bool m_bPostInterstitialRequested = false;
-    bool m_bPostInterstitialShown = false;
     engine::EventListenerCustom* m_playHeadListener = nullptr;
     engine::EventListenerCustom* m_exitGameListener = nullptr;
     engine::EventListenerCustom* m_notificationBarListener = nullptr;
     engine::EventListenerCustom* m_resetStateListener = nullptr;
-    bool m_bResumeInProgress = false;
-    bool m_bPaused = false;
-    bool m_bShouldUpdateSeekPosition = true;
-    bool m_bWaitingForPlayer = false;
     engine::Sprite* bgPatch = nullptr;
     bool m_bPreviousScreenPending = false;
-    bool m_bSettleWait = false;
-    int m_settleFrames = 0;
     // clipStartTimeout is armed: the clip of the current screen has not yet
     // shown a frame.
     bool m_bWatchingClipStart = false;
@@ -283,4 +240,10 @@ private:
     int m_nCurrentFlowNumber = 0;
     int m_nPreviousPlayheadNumber = 0;
     int m_nPreviousFlowNumber = 0;
+
+    AdDecisions m_ads;
+    // The pause and restore across background periods; it reaches back into
+    // the screens, the activities and the playhead held here.
+    ExternalEventRestore m_restore{*this};
+    friend class ExternalEventRestore;
 };

@@ -99,10 +99,10 @@ bool SoakRun::playLine(const std::string& line, ScriptRunner& runner) {
 
     RunHarness& harness = *harness_;
     ActivityController* ctl = appRuns(harness) ? controller() : nullptr;
-    const bool popupWas = ctl != nullptr && ctl->isGrownUpPopupShown();
+    const bool popupWas = ctl != nullptr && ctl->view().grownUpPopupShown;
     const int screenWas = ctl != nullptr ? ctl->getScreen() : 0;
-    const bool pendingWas = ctl != nullptr && ctl->isPreviousScreenPending();
-    const bool resumeWas = ctl == nullptr || ctl->isResumeInProgress();
+    const bool pendingWas = ctl != nullptr && ctl->view().previousScreenPending;
+    const bool resumeWas = ctl == nullptr || ctl->view().restore.resumeInProgress;
     const bool backgroundWas = harness.isInBackground();
     const int exitDialogsWas = harness.host().device().exitDialogs;
 
@@ -172,7 +172,7 @@ void SoakRun::afterFrame(RunHarness& harness) {
     }
 
     CActivity* current = ctl->getCurrentActivity();
-    CActivity* previous = ctl->getPreviousActivity();
+    CActivity* previous = ctl->view().previousActivity;
     if (current != nullptr && tableClasses_.count(current->getClassName()) == 0) {
         fault(std::string("the current activity ") + current->getClassName() + " is not in the episode's table");
     }
@@ -182,7 +182,7 @@ void SoakRun::afterFrame(RunHarness& harness) {
             ++activityChildren;
         }
     }
-    const int allowed = ctl->isPreviousScreenPending() ? 2 : 1;
+    const int allowed = ctl->view().previousScreenPending ? 2 : 1;
     if (activityChildren > allowed) {
         fault(std::to_string(activityChildren) + " activities are on the screen at once");
     }
@@ -238,7 +238,7 @@ void SoakRun::afterFrame(RunHarness& harness) {
     }
 
     if (returnWatched_) {
-        if (ctl->getPauseCover() == nullptr) {
+        if (ctl->view().restore.pauseCover == nullptr) {
             returnWatched_ = false;
         } else if (now_ - returnedAt_ > COVER_LIMIT_SECONDS + 2 * RunHarness::FRAME_SECONDS) {
             fault("the pause cover still shows 13 s after a return that nothing interrupted");
@@ -251,7 +251,7 @@ void SoakRun::checkBack(RunHarness& harness, bool popupWas, int screenWas, bool 
                         int exitDialogsWas) {
     ActivityController* ctl = controller();
     if (popupWas) {
-        if (ctl->isGrownUpPopupShown()) {
+        if (ctl->view().grownUpPopupShown) {
             fault("the back key left the grown-up pop-up open");
         }
     } else if (screenWas == 1 || screenWas == 2) {

@@ -188,7 +188,7 @@ protected:
     }
     // The restore of a lead-in has finished: cover gone, clip paused.
     bool runUntilRestored(double seconds = 5.0) {
-        return harness_->runUntil([] { return !controller()->isResumeInProgress(); }, seconds);
+        return harness_->runUntil([] { return !controller()->view().restore.resumeInProgress; }, seconds);
     }
     // Background, foreground, and the controller's restore to its end: the
     // cover gone (the game restarted, or the lead-in sought and paused), then
@@ -197,7 +197,7 @@ protected:
         harness_->background();
         harness_->stepFrames(2);
         harness_->foreground();
-        ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+        ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
         harness_->stepFrames(ActivityController::SETTLE_FRAMES + 2);
     }
 

@@ -69,7 +69,7 @@ TEST_F(WaterCannonAimTest, TheChildLetsGoInTheBackgroundAndWinsTheRestartedGame)
     EXPECT_FALSE(child_.isHolding()) << "nothing to hold while the deck is gone";
     harness_->runFor(1.0);
     harness_->foreground();
-    ASSERT_TRUE(playUntil([] { return controller()->getPauseCover() == nullptr; }, 5.0));
+    ASSERT_TRUE(playUntil([] { return controller()->view().restore.pauseCover == nullptr; }, 5.0));
     EXPECT_EQ(activity->getHitCount(), 0);
 
     ASSERT_TRUE(playUntil([activity] { return current() != activity; }, 60.0));

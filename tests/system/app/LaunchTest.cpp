@@ -57,11 +57,11 @@ TEST_P(UnshowableScreenTest, StartsTheSplashClipAsForNothingStored) {
     launchWithStored(GetParam().activity, GetParam().screen);
 
     EXPECT_EQ(controller()->getScreen(), SCREEN_SPLASH);
-    ASSERT_NE(controller()->getSplashPlayer(), nullptr);
+    ASSERT_NE(controller()->view().splashPlayer, nullptr);
     harness_->stepFrames(2);
     EXPECT_TRUE(splashPlays());
     EXPECT_EQ(controller()->getCurrentActivity(), nullptr);
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
     EXPECT_TRUE(activityRecords("create").empty());
     EXPECT_EQ(StoredProgress::readActivity(), -1);
     EXPECT_EQ(StoredProgress::readScreen(), -1);
@@ -166,9 +166,9 @@ TEST_F(LaunchTest, TheResetFlagClearsTheStoredScreenSoTheSplashStarts) {
 TEST_F(LaunchTest, AStoredHomeScreenShowsWithoutTheSplashClip) {
     launchWithStored(5, SCREEN_HOME);
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
-    EXPECT_EQ(controller()->getSplashPlayer(), nullptr);
+    EXPECT_EQ(controller()->view().splashPlayer, nullptr);
     EXPECT_EQ(widgetsOf(ActivityController::SPLASH_CLIP), 0);
-    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    EXPECT_TRUE(controller()->view().homeScreen->isVisible());
     EXPECT_EQ(controller()->getCurrentActivity(), nullptr);
     EXPECT_EQ(storedProgress(), (std::vector<int>{-1, -1, 3}));
     harness_->stepFrames(2);
@@ -178,15 +178,15 @@ TEST_F(LaunchTest, AStoredHomeScreenShowsWithoutTheSplashClip) {
 TEST_F(LaunchTest, AStoredActivityComesBackPausedUnderTheCoverWithTheMarkerWhereItStood) {
     launchWithStored(7, SCREEN_ACTIVITY, 6);
     EXPECT_EQ(controller()->getScreen(), SCREEN_ACTIVITY);
-    EXPECT_EQ(controller()->getSplashPlayer(), nullptr);
+    EXPECT_EQ(controller()->view().splashPlayer, nullptr);
     EXPECT_EQ(currentClass(), "Activity7");
     EXPECT_EQ(TestFactory::last->requests, std::vector<std::string>{"thumb 7"});
     ASSERT_NE(currentPlayer(), nullptr);
     EXPECT_TRUE(controller()->getPlayHead()->isVisible());
     EXPECT_EQ(controller()->getPlayHead()->getCurrentIndex(), 6);
-    ASSERT_NE(controller()->getPauseCover(), nullptr);
-    EXPECT_EQ(controller()->getPauseCover()->getLocalZOrder(), ActivityController::Z_PAUSE_COVER);
-    EXPECT_TRUE(controller()->isResumeInProgress());
+    ASSERT_NE(controller()->view().restore.pauseCover, nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover->getLocalZOrder(), ActivityController::Z_PAUSE_COVER);
+    EXPECT_TRUE(controller()->view().restore.resumeInProgress);
     EXPECT_EQ(screenRecords(), std::vector<int>{SCREEN_ACTIVITY});
     EXPECT_EQ(StoredProgress::readActivity(), -1);
     EXPECT_EQ(StoredProgress::readScreen(), -1);

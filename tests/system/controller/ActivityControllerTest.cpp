@@ -51,13 +51,13 @@ TEST_F(ActivityControllerTest, GoingHomeRightAfterAStepDeletesBothTheOldAndTheNe
     current()->finishRequested = true;
     harness_->stepFrames(1);
     ASSERT_EQ(currentClass(), "Activity3");
-    ASSERT_TRUE(controller()->isPreviousScreenPending()) << "the old activity waits for the new lead-in";
+    ASSERT_TRUE(controller()->view().previousScreenPending) << "the old activity waits for the new lead-in";
     EXPECT_EQ(activityChildren(), 2);
 
     controller()->doActionPlayHead(PlayHead::PLAYHEAD_HOME);
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
     EXPECT_EQ(activityChildren(), 0);
-    EXPECT_EQ(controller()->getPreviousActivity(), nullptr);
+    EXPECT_EQ(controller()->view().previousActivity, nullptr);
     EXPECT_EQ(activityRecords("delete"), (std::vector<std::string>{"Activity1_2", "Activity3"}));
     harness_->stepFrames(5);
     EXPECT_EQ(widgetsOf("QMTZ_LeadIn01_lowres.mp4"), 0);
@@ -68,7 +68,7 @@ TEST_F(ActivityControllerTest, AJumpRightAfterAStepDeletesTheOlderActivityToo) {
     reachFirstActivity();
     current()->finishRequested = true;
     harness_->stepFrames(1);
-    ASSERT_TRUE(controller()->isPreviousScreenPending());
+    ASSERT_TRUE(controller()->view().previousScreenPending);
     controller()->doActionPlayHead(9);
     EXPECT_EQ(currentClass(), "Activity10");
     EXPECT_EQ(activityChildren(), 1);
@@ -102,13 +102,13 @@ TEST_F(ActivityControllerTest, ALeadInWithoutFramesForFiveSecondsEndsAndFreesThe
     TestActivity* stuck = current();
 
     harness_->runFor(4.9);
-    ASSERT_TRUE(controller()->isPreviousScreenPending()) << "still waiting for the first frame";
+    ASSERT_TRUE(controller()->view().previousScreenPending) << "still waiting for the first frame";
     EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_NOT_STARTED);
     EXPECT_FALSE(stuck->isActivityStarted());
     EXPECT_EQ(controllerLinesNaming(logs_, "QMTZ_LeadIn03.mp4"), 0);
 
     harness_->runFor(0.2);
-    EXPECT_FALSE(controller()->isPreviousScreenPending());
+    EXPECT_FALSE(controller()->view().previousScreenPending);
     EXPECT_EQ(activityChildren(), 1);
     EXPECT_TRUE(wasDeleted("Activity3"));
     EXPECT_EQ(currentPlayer()->getPlayerState(), VIDEO_COMPLETED);
@@ -159,13 +159,13 @@ TEST_F(ActivityControllerTest, AnIntroClipThatNeverStartsHandsOverToTheFirstStep
 
     harness_->runFor(0.2);
     EXPECT_EQ(currentClass(), "Activity1_2");
-    EXPECT_EQ(controller()->getCurrentActivityId(), 1);
-    EXPECT_FALSE(controller()->getHomeScreen()->isVisible()) << "the storefront does not hide the step";
+    EXPECT_EQ(controller()->view().currentActivityId, 1);
+    EXPECT_FALSE(controller()->view().homeScreen->isVisible()) << "the storefront does not hide the step";
     EXPECT_TRUE(controller()->getPlayHead()->isVisible());
     EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::INTRO_CLIP), 1);
     ASSERT_TRUE(runUntilPlaying());
     harness_->stepFrames(1);
-    EXPECT_EQ(controller()->getIntroPlayer(), nullptr);
+    EXPECT_EQ(controller()->view().introPlayer, nullptr);
     EXPECT_EQ(widgetsOf(ActivityController::INTRO_CLIP), 0);
 }
 
@@ -201,15 +201,15 @@ TEST_P(ActivityControllerSplashTest, ASplashClipThatNeverStartsGoesHomeAfterFive
     launch();
     harness_->runFor(4.9);
     EXPECT_EQ(controller()->getScreen(), SCREEN_SPLASH);
-    EXPECT_FALSE(controller()->getHomeScreen()->isVisible());
+    EXPECT_FALSE(controller()->view().homeScreen->isVisible());
     EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::SPLASH_CLIP), 0);
 
     harness_->runFor(0.2);
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
-    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    EXPECT_TRUE(controller()->view().homeScreen->isVisible());
     EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::SPLASH_CLIP), 1);
     harness_->stepFrames(1);
-    EXPECT_EQ(controller()->getSplashPlayer(), nullptr);
+    EXPECT_EQ(controller()->view().splashPlayer, nullptr);
     EXPECT_EQ(widgetsOf(ActivityController::SPLASH_CLIP), 0);
 
     // The home screen works as after a splash clip that played.
@@ -247,12 +247,12 @@ TEST_F(ActivityControllerTest, TheLastStepReturnsHomeInTheSameFrameWithoutAPostE
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
     EXPECT_EQ(controller()->getCurrentActivity(), nullptr);
     EXPECT_EQ(activityChildren(), 0);
-    EXPECT_EQ(controller()->getCurrentActivityId(), EpisodeTable::END_OF_EPISODE);
-    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    EXPECT_EQ(controller()->view().currentActivityId, EpisodeTable::END_OF_EPISODE);
+    EXPECT_TRUE(controller()->view().homeScreen->isVisible());
     EXPECT_FALSE(controller()->getPlayHead()->isVisible());
     harness_->stepFrames(5);
     // The gate of the post-episode interstitial stays shut: none is loaded or shown.
-    EXPECT_FALSE(controller()->isPostInterstitialRequested());
+    EXPECT_FALSE(controller()->view().ads.postInterstitialRequested);
     EXPECT_EQ(textArgs("createInterstitialAd"), std::vector<std::string>{});
     const std::vector<std::string> shown = textArgs("showInterstitialAd");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "false"), 0);
@@ -266,32 +266,32 @@ TEST_F(ActivityControllerTest, SplashHomePlayIntroAndTheFirstActivity) {
     harness_->stepFrames(1);
     EXPECT_EQ(callCount("createBannerAd"), 1u);
     EXPECT_EQ(textArgs("createInterstitialAd"), std::vector<std::string>{"true"});
-    EXPECT_FALSE(controller()->getHomeScreen()->isVisible());
+    EXPECT_FALSE(controller()->view().homeScreen->isVisible());
 
     ASSERT_TRUE(runUntilScreen(SCREEN_HOME));
-    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    EXPECT_TRUE(controller()->view().homeScreen->isVisible());
     harness_->stepFrames(1);
-    EXPECT_EQ(controller()->getSplashPlayer(), nullptr);
+    EXPECT_EQ(controller()->view().splashPlayer, nullptr);
     EXPECT_EQ(widgetsOf(ActivityController::SPLASH_CLIP), 0);
     EXPECT_FALSE(controller()->getPlayHead()->isVisible());
 
     controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
     EXPECT_EQ(controller()->getScreen(), SCREEN_INTRO_VIDEO);
-    ASSERT_NE(controller()->getIntroPlayer(), nullptr);
-    EXPECT_TRUE(controller()->getHomeScreen()->isVisible()) << "until the intro shows frames";
-    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->getHomeScreen()->isVisible(); }, 1.0));
-    EXPECT_GT(controller()->getIntroPlayer()->getCurrentPositin(), 10);
+    ASSERT_NE(controller()->view().introPlayer, nullptr);
+    EXPECT_TRUE(controller()->view().homeScreen->isVisible()) << "until the intro shows frames";
+    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->view().homeScreen->isVisible(); }, 1.0));
+    EXPECT_GT(controller()->view().introPlayer->getCurrentPositin(), 10);
 
     ASSERT_TRUE(harness_->runUntil([&] { return current() != nullptr; }, 2.0));
     EXPECT_EQ(currentClass(), "Activity1_2");
-    EXPECT_EQ(controller()->getCurrentActivityId(), 1);
+    EXPECT_EQ(controller()->view().currentActivityId, 1);
     EXPECT_EQ(TestFactory::last->requests, std::vector<std::string>{"flow 1"});
     EXPECT_TRUE(controller()->getPlayHead()->isVisible());
     EXPECT_EQ(controller()->getPlayHead()->getCurrentIndex(), 0);
-    ASSERT_NE(controller()->getIntroPlayer(), nullptr) << "the intro goes once the lead-in shows frames";
+    ASSERT_NE(controller()->view().introPlayer, nullptr) << "the intro goes once the lead-in shows frames";
     ASSERT_TRUE(runUntilPlaying());
     harness_->stepFrames(1);
-    EXPECT_EQ(controller()->getIntroPlayer(), nullptr);
+    EXPECT_EQ(controller()->view().introPlayer, nullptr);
     EXPECT_EQ(screenRecords(),
               (std::vector<int>{SCREEN_SPLASH, SCREEN_HOME, SCREEN_INTRO_VIDEO, SCREEN_ACTIVITY}));
 }
@@ -299,12 +299,12 @@ TEST_F(ActivityControllerTest, SplashHomePlayIntroAndTheFirstActivity) {
 TEST_F(ActivityControllerTest, TheStorefrontHidesOnlyOnceTheIntroPlaysPastTenMilliseconds) {
     reachHome();
     controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
-    VidletVideoPlayer* intro = controller()->getIntroPlayer();
+    VidletVideoPlayer* intro = controller()->view().introPlayer;
     ASSERT_NE(intro, nullptr);
     // Held still by the host, so that what it reports is what the test sets.
     intro->pause();
     harness_->stepFrames(2);
-    ASSERT_TRUE(controller()->getHomeScreen()->isVisible());
+    ASSERT_TRUE(controller()->view().homeScreen->isVisible());
     const int index = intro->getVideoWidget()->getIndex();
     struct Case {
         int position;
@@ -321,7 +321,7 @@ TEST_F(ActivityControllerTest, TheStorefrontHidesOnlyOnceTheIntroPlaysPastTenMil
         intro->setCurrentPositionToValue(c.position);
         harness_->videoEvent(index, c.event);
         harness_->stepFrames(1);
-        EXPECT_EQ(controller()->getHomeScreen()->isVisible(), c.homeVisible)
+        EXPECT_EQ(controller()->view().homeScreen->isVisible(), c.homeVisible)
             << "position " << c.position << ", event " << c.event;
     }
 }
@@ -331,12 +331,12 @@ TEST_F(ActivityControllerTest, AtOrAboveS2BuildTheOldActivityStaysUntilTheNewLea
     TestActivity* first = current();
     first->finishRequested = true;
     harness_->stepFrames(1);
-    EXPECT_EQ(controller()->getPreviousActivity(), first);
-    EXPECT_EQ(controller()->getBackgroundPatch(), nullptr);
+    EXPECT_EQ(controller()->view().previousActivity, first);
+    EXPECT_EQ(controller()->view().backgroundPatch, nullptr);
     EXPECT_EQ(TestFactory::last->requests.back(), "flow 3");
     ASSERT_TRUE(runUntilPlaying());
     harness_->stepFrames(1);
-    EXPECT_EQ(controller()->getPreviousActivity(), nullptr);
+    EXPECT_EQ(controller()->view().previousActivity, nullptr);
     EXPECT_EQ(activityChildren(), 1);
     EXPECT_EQ(activityRecords("delete"), std::vector<std::string>{"Activity1_2"});
 }
@@ -351,18 +351,18 @@ TEST_F(ActivityControllerTest, BelowS2BuildThePatchCoversTheGapAndTheOldActivity
     harness_->stepFrames(1);
     EXPECT_EQ(currentClass(), "Activity3");
     EXPECT_EQ(activityChildren(), 1);
-    EXPECT_FALSE(controller()->isPreviousScreenPending());
-    ASSERT_NE(controller()->getBackgroundPatch(), nullptr);
-    EXPECT_TRUE(controller()->getBackgroundPatch()->isVisible());
+    EXPECT_FALSE(controller()->view().previousScreenPending);
+    ASSERT_NE(controller()->view().backgroundPatch, nullptr);
+    EXPECT_TRUE(controller()->view().backgroundPatch->isVisible());
     ASSERT_TRUE(runUntilPlaying());
     harness_->stepFrames(1);
-    EXPECT_EQ(controller()->getBackgroundPatch(), nullptr);
+    EXPECT_EQ(controller()->view().backgroundPatch, nullptr);
 
     // Entering 4 has no patch picture: the switch goes on without one.
     current()->finishRequested = true;
     harness_->stepFrames(1);
     EXPECT_EQ(currentClass(), "Activity4");
-    EXPECT_EQ(controller()->getBackgroundPatch(), nullptr);
+    EXPECT_EQ(controller()->view().backgroundPatch, nullptr);
     EXPECT_EQ(activityChildren(), 1);
 }
 
@@ -374,7 +374,7 @@ TEST_F(ActivityControllerTest, AStepTheFactoryCannotMakeLeavesNoActivityBehind) 
     EXPECT_EQ(controller()->getScreen(), SCREEN_ACTIVITY);
     EXPECT_EQ(controller()->getCurrentActivity(), nullptr);
     EXPECT_EQ(activityChildren(), 0);
-    EXPECT_FALSE(controller()->isPreviousScreenPending());
+    EXPECT_FALSE(controller()->view().previousScreenPending);
     harness_->stepFrames(10);
     harness_->back();
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME) << "the back key still leads home";
@@ -387,7 +387,7 @@ TEST_F(ActivityControllerTest, AThumbnailStartsItsActivityDirectlyAndTheFlowGoes
     jumpTo(4);
     EXPECT_EQ(currentClass(), "Activity5_1");
     EXPECT_TRUE(current()->isLoadDirect());
-    EXPECT_EQ(controller()->getCurrentActivityId(), 5);
+    EXPECT_EQ(controller()->view().currentActivityId, 5);
     EXPECT_GE(currentPlayer()->getCurrentPositin(), 123000) << "from the start time on";
     EXPECT_EQ(TestFactory::last->requests.back(), "thumb 5");
     EXPECT_EQ(activityChildren(), 1) << "a jump deletes the activity it leaves at once";
@@ -395,7 +395,7 @@ TEST_F(ActivityControllerTest, AThumbnailStartsItsActivityDirectlyAndTheFlowGoes
     finishCurrent();
     EXPECT_EQ(currentClass(), "Activity5_2");
     EXPECT_EQ(TestFactory::last->requests.back(), "flow 6");
-    EXPECT_EQ(controller()->getCurrentActivityId(), 6);
+    EXPECT_EQ(controller()->view().currentActivityId, 6);
 }
 
 TEST_F(ActivityControllerTest, PauseAndResumeReachTheLeadInAndHomeGoesBackToTheStorefront) {
@@ -413,7 +413,7 @@ TEST_F(ActivityControllerTest, PauseAndResumeReachTheLeadInAndHomeGoesBackToTheS
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
     EXPECT_EQ(controller()->getCurrentActivity(), nullptr);
     EXPECT_FALSE(controller()->getPlayHead()->isVisible());
-    EXPECT_TRUE(controller()->getHomeScreen()->isVisible());
+    EXPECT_TRUE(controller()->view().homeScreen->isVisible());
     harness_->stepFrames(1);
     const std::vector<std::string> music = soundOps(AudioPlayer::BACKGROUND_MUSIC);
     EXPECT_NE(std::find(music.begin(), music.end(), "music"), music.end());
@@ -457,9 +457,9 @@ TEST_F(ActivityControllerTest, TheBackKeyAsksTheHostToExitFromTheSplashAndTheHom
 TEST_F(ActivityControllerTest, TheBackKeyWithThePopUpOpenOnlyClosesThePopUp) {
     reachHome();
     controller()->doActionMainMenu(ActivityController::MENU_AUTHENTICATE);
-    EXPECT_TRUE(controller()->isGrownUpPopupShown());
+    EXPECT_TRUE(controller()->view().grownUpPopupShown);
     harness_->back();
-    EXPECT_FALSE(controller()->isGrownUpPopupShown());
+    EXPECT_FALSE(controller()->view().grownUpPopupShown);
     EXPECT_EQ(harness_->host().device().exitDialogs, 0);
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
 }
@@ -468,7 +468,7 @@ TEST_F(ActivityControllerTest, TheBackKeyOnAnActivityGoesHomeExceptWhileTheOldOn
     reachFirstActivity();
     current()->finishRequested = true;
     harness_->stepFrames(1);
-    ASSERT_TRUE(controller()->isPreviousScreenPending());
+    ASSERT_TRUE(controller()->view().previousScreenPending);
     harness_->back();
     EXPECT_EQ(controller()->getScreen(), SCREEN_ACTIVITY);
     ASSERT_TRUE(runUntilPlaying());
@@ -492,7 +492,7 @@ TEST_F(ActivityControllerTest, TouchesGoToTheActivityButNotUnderThePauseCover) {
 
     harness_->background();
     harness_->foreground();
-    ASSERT_NE(controller()->getPauseCover(), nullptr);
+    ASSERT_NE(controller()->view().restore.pauseCover, nullptr);
     harness_->tap(400, 200);
     EXPECT_EQ(current()->touchesBegan, 1);
 }
@@ -507,7 +507,7 @@ TEST_F(ActivityControllerTest, TheHomeAreaOfThePlayheadHearsTouchesOnlyWithoutAP
 
     current()->finishRequested = true;
     harness_->stepFrames(1);
-    ASSERT_TRUE(controller()->isPreviousScreenPending());
+    ASSERT_TRUE(controller()->view().previousScreenPending);
     harness_->tap(x, y);
     EXPECT_FALSE(playHead()->isGoHomePending());
     ASSERT_TRUE(runUntilPlaying());
@@ -515,10 +515,10 @@ TEST_F(ActivityControllerTest, TheHomeAreaOfThePlayheadHearsTouchesOnlyWithoutAP
 
     harness_->background();
     harness_->foreground();
-    ASSERT_NE(controller()->getPauseCover(), nullptr);
+    ASSERT_NE(controller()->view().restore.pauseCover, nullptr);
     harness_->tap(x, y);
     EXPECT_FALSE(playHead()->isGoHomePending());
-    ASSERT_TRUE(harness_->runUntil([&] { return controller()->getPauseCover() == nullptr; }, 5.0));
+    ASSERT_TRUE(harness_->runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 5.0));
     controller()->doActionPlayHead(PlayHead::PLAYHEAD_RESUME);
     playHead()->CompactMode();
     harness_->runFor(0.5);
@@ -534,7 +534,7 @@ TEST_F(ActivityControllerTest, TheHomeAreaOfThePlayheadHearsTouchesOnlyWithoutAP
 TEST_F(ActivityControllerTest, OnTheHomeScreenAPausedAppResetsThePlayButtonInsteadOfStarting) {
     reachHome();
     harness_->stepFrames(120);
-    engine::Sprite* play = controller()->getHomeScreen()->getMenuLayer()->getPlayButton();
+    engine::Sprite* play = controller()->view().homeScreen->getMenuLayer()->getPlayButton();
     ASSERT_NE(play, nullptr);
     const engine::Vec2 at = play->getParent()->convertToWorldSpace(play->getPosition());
     // While paused, the touch that ends does not press the button.
@@ -554,7 +554,7 @@ TEST_F(ActivityControllerTest, TheBannerShowsOnEachArrivalHomeAndHidesForThePopU
     std::vector<SimHostCall> banners = harness_->host().callsTo("showBannerAd");
     ASSERT_EQ(banners.size(), 1u);
     const float scale = 1024.0f / engine::Director::getInstance()->getVisibleSize().width;
-    HomeScreen* home = controller()->getHomeScreen();
+    HomeScreen* home = controller()->view().homeScreen;
     EXPECT_EQ(banners[0].args[0].intOr(-1), home->getBannerWidth());
     EXPECT_EQ(banners[0].args[1].intOr(-1), home->getBannerHeight());
     EXPECT_FLOAT_EQ(banners[0].args[2].floatOr(0.0f), scale);
@@ -623,7 +623,7 @@ TEST_F(ActivityControllerTest, ThePreEpisodeInterstitialWaitsForTheHostAndThePop
     controller()->doActionMainMenu(ActivityController::MENU_AUTHENTICATE);
     harness_->runFor(2.0);
     EXPECT_EQ(callCount("showInterstitialAd"), 0u) << "not while the pop-up is open";
-    EXPECT_FALSE(controller()->isPreInterstitialShown());
+    EXPECT_FALSE(controller()->view().ads.preInterstitialShown);
     controller()->doActionMainMenu(ActivityController::MENU_REMOVE_POPUP);
     harness_->stepFrames(1);
     EXPECT_EQ(textArgs("showInterstitialAd"), std::vector<std::string>{"true"});

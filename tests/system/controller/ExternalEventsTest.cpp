@@ -53,11 +53,11 @@ TEST_F(ExternalEventsTest, ARestoreThatFindsNoPlayerEndsWithThePlayheadOpenAndTh
     ASSERT_EQ(activity->getVideoHandle(), nullptr);
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
 
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
-    EXPECT_FALSE(controller()->isResumeInProgress());
-    EXPECT_FALSE(controller()->isWaitingForPlayer());
-    EXPECT_EQ(controller()->getExternalEventActivity(), nullptr);
-    EXPECT_EQ(controller()->getExternalEventVideo(), nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
+    EXPECT_FALSE(controller()->view().restore.waitingForPlayer);
+    EXPECT_EQ(controller()->view().restore.externalEventVideoActivity, nullptr);
+    EXPECT_EQ(controller()->view().restore.externalEventVideo, nullptr);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_FULL);
     EXPECT_EQ(activity->resumes, 1);
     EXPECT_FALSE(activity->isActivityPaused());
@@ -65,7 +65,7 @@ TEST_F(ExternalEventsTest, ARestoreThatFindsNoPlayerEndsWithThePlayheadOpenAndTh
     // A later period acts on the activity of that time only.
     awayAndBack();
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
     harness_->back();
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
     awayAndBack();
@@ -83,14 +83,14 @@ TEST_F(ExternalEventsTest, TheSplashClipPausesAndResumesThreeSecondsAfterTheRetu
     EXPECT_EQ(widgetState(ActivityController::SPLASH_CLIP), SimVideoHelper::State::Paused);
     EXPECT_EQ(storedProgress(), (std::vector<int>{0, SCREEN_SPLASH, 0}));
     harness_->foreground();
-    EXPECT_TRUE(controller()->isResumeInProgress());
+    EXPECT_TRUE(controller()->view().restore.resumeInProgress);
     harness_->back();
     EXPECT_EQ(harness_->host().device().exitDialogs, 0) << "the back key waits for the resume";
     harness_->runFor(ActivityController::RESUME_DELAY - 0.1);
     EXPECT_EQ(widgetState(ActivityController::SPLASH_CLIP), SimVideoHelper::State::Paused);
     harness_->runFor(0.2);
     EXPECT_EQ(widgetState(ActivityController::SPLASH_CLIP), SimVideoHelper::State::Playing);
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
     EXPECT_EQ(storedProgress(), (std::vector<int>{-1, -1, -1}));
     EXPECT_TRUE(runUntilScreen(SCREEN_HOME));
 }
@@ -101,9 +101,9 @@ TEST_F(ExternalEventsTest, TheHomeScreenIsStoredAsScreenTwoAndTheReturnClearsThe
     EXPECT_EQ(StoredProgress::readScreen(), SCREEN_HOME);
     EXPECT_TRUE(controller()->isPaused());
     harness_->foreground();
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
     EXPECT_EQ(storedProgress(), (std::vector<int>{-1, -1, -1}));
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
 }
 
 TEST_F(ExternalEventsTest, TheIntroClipResumesAtOnceAndTheBackKeyWorksRightAway) {
@@ -116,10 +116,10 @@ TEST_F(ExternalEventsTest, TheIntroClipResumesAtOnceAndTheBackKeyWorksRightAway)
     harness_->foreground();
     harness_->stepFrames(2);
     EXPECT_EQ(widgetState(ActivityController::INTRO_CLIP), SimVideoHelper::State::Playing);
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
     harness_->back();
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
-    EXPECT_EQ(controller()->getIntroPlayer(), nullptr);
+    EXPECT_EQ(controller()->view().introPlayer, nullptr);
     EXPECT_EQ(widgetsOf(ActivityController::INTRO_CLIP), 0);
 }
 
@@ -130,31 +130,31 @@ TEST_F(ExternalEventsTest, ALeadInIsSoughtBackNoFurtherThanTheStartTimeAndLeftPa
     ASSERT_GT(currentPlayer()->getCurrentPositin(), 39000);
     TestActivity* activity = current();
     harness_->background();
-    EXPECT_GT(controller()->getExternalEventSeekPosition(), 39000);
-    EXPECT_FALSE(controller()->shouldUpdateSeekPosition());
-    ASSERT_NE(controller()->getPauseCover(), nullptr);
+    EXPECT_GT(controller()->view().restore.externalEventSeekPosition, 39000);
+    EXPECT_FALSE(controller()->view().restore.shouldUpdateSeekPosition);
+    ASSERT_NE(controller()->view().restore.pauseCover, nullptr);
     EXPECT_EQ(activity->ends, 1);
     EXPECT_TRUE(activity->isActivityPaused());
     EXPECT_EQ(storedProgress(), (std::vector<int>{7, SCREEN_ACTIVITY, 6}));
     harness_->stepFrames(30);
 
     harness_->foreground();
-    EXPECT_EQ(controller()->getExternalEventSeekPosition(), 15000);
-    EXPECT_TRUE(controller()->isResumeInProgress());
+    EXPECT_EQ(controller()->view().restore.externalEventSeekPosition, 15000);
+    EXPECT_TRUE(controller()->view().restore.resumeInProgress);
     harness_->runFor(ActivityController::RESUME_DELAY - 0.1);
-    EXPECT_FALSE(controller()->isWaitingForPlayer());
-    EXPECT_NE(controller()->getPauseCover(), nullptr);
+    EXPECT_FALSE(controller()->view().restore.waitingForPlayer);
+    EXPECT_NE(controller()->view().restore.pauseCover, nullptr);
     harness_->runFor(0.2);
-    EXPECT_TRUE(controller()->isWaitingForPlayer());
-    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->isResumeInProgress(); }, 1.0));
+    EXPECT_TRUE(controller()->view().restore.waitingForPlayer);
+    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->view().restore.resumeInProgress; }, 1.0));
 
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_FULL);
     EXPECT_EQ(soundOps(ActivityController::CUE_SOUND), std::vector<std::string>{"play"});
-    EXPECT_NE(controller()->getCueSoundId(), -1);
-    EXPECT_TRUE(controller()->isSettleWait());
+    EXPECT_NE(controller()->view().restore.cueSoundId, -1);
+    EXPECT_TRUE(controller()->view().restore.settleWait);
     EXPECT_EQ(activity->resumes, 1);
-    EXPECT_TRUE(controller()->shouldUpdateSeekPosition());
+    EXPECT_TRUE(controller()->view().restore.shouldUpdateSeekPosition);
     harness_->stepFrames(3);
     EXPECT_NE(currentPlayer()->getPlayerState(), VIDEO_PLAYING);
     const SimVideoHelper::Widget* widget = leadIn("QMTZ_LeadIn07.mp4");
@@ -176,26 +176,26 @@ TEST_F(ExternalEventsTest, AStartedGameRestartsAfterThreeSecondsAndIsHeldFor26Pl
     activity->startGame();
     harness_->stepFrames(5);
     awayAndBack();
-    ASSERT_NE(controller()->getPauseCover(), nullptr);
+    ASSERT_NE(controller()->view().restore.pauseCover, nullptr);
     harness_->runFor(ActivityController::RESUME_DELAY - 0.1);
     EXPECT_EQ(activity->begins, 0);
-    EXPECT_NE(controller()->getPauseCover(), nullptr);
+    EXPECT_NE(controller()->view().restore.pauseCover, nullptr);
     ASSERT_TRUE(harness_->runUntil([&] { return activity->begins == 1; }, 0.2));
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
     EXPECT_EQ(activity->resumes, 1);
-    EXPECT_EQ(controller()->getExternalEventSeekPosition(), 0);
-    EXPECT_FALSE(controller()->isResumeInProgress());
-    EXPECT_FALSE(controller()->isWaitingForPlayer());
-    ASSERT_TRUE(controller()->isSettleWait());
+    EXPECT_EQ(controller()->view().restore.externalEventSeekPosition, 0);
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
+    EXPECT_FALSE(controller()->view().restore.waitingForPlayer);
+    ASSERT_TRUE(controller()->view().restore.settleWait);
 
     // The paused lead-in counts as paused: every frame is held until 26 passed.
     ASSERT_EQ(currentPlayer()->getPlayerState(), VIDEO_PAUSED);
     const int updates = activity->updates;
     harness_->stepFrames(25);
     EXPECT_EQ(activity->updates, updates);
-    EXPECT_TRUE(controller()->isSettleWait());
+    EXPECT_TRUE(controller()->view().restore.settleWait);
     harness_->stepFrames(1);
-    EXPECT_FALSE(controller()->isSettleWait());
+    EXPECT_FALSE(controller()->view().restore.settleWait);
     EXPECT_EQ(activity->updates, updates);
     harness_->stepFrames(1);
     EXPECT_EQ(activity->updates, updates + 1);
@@ -207,18 +207,20 @@ TEST_F(ExternalEventsTest, AfterAStartedGameRestoreTheNextLeadInIsSoughtBackToWh
     harness_->runFor(1.0);
     awayAndBack();
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
-    ASSERT_EQ(controller()->getExternalEventSeekPosition(), 0);
-    EXPECT_FALSE(controller()->shouldUpdateSeekPosition()) << "the first pause's flag stays cleared";
+    ASSERT_EQ(controller()->view().restore.externalEventSeekPosition, 0);
+    EXPECT_FALSE(controller()->view().restore.shouldUpdateSeekPosition)
+        << "the first pause's flag stays cleared";
 
     finishCurrent();
-    EXPECT_TRUE(controller()->shouldUpdateSeekPosition()) << "the next lead-in takes its position again";
+    EXPECT_TRUE(controller()->view().restore.shouldUpdateSeekPosition)
+        << "the next lead-in takes its position again";
     harness_->runFor(2.0);
     const int where = currentPlayer()->getCurrentPositin();
     ASSERT_GT(where, 2000);
     harness_->background();
-    EXPECT_EQ(controller()->getExternalEventSeekPosition(), where);
+    EXPECT_EQ(controller()->view().restore.externalEventSeekPosition, where);
     harness_->foreground();
-    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->isResumeInProgress(); }, 4.0));
+    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->view().restore.resumeInProgress; }, 4.0));
     harness_->stepFrames(3);
     const SimVideoHelper::Widget* widget = leadIn("QMTZ_LeadIn02.mp4");
     ASSERT_NE(widget, nullptr);
@@ -232,19 +234,19 @@ TEST_F(ExternalEventsTest, ASecondBackgroundDuringARestoreStartsItOverWithTheFir
     jumpTo(6);
     harness_->runFor(2.0);
     harness_->background();
-    const int stored = controller()->getExternalEventSeekPosition();
+    const int stored = controller()->view().restore.externalEventSeekPosition;
     ASSERT_GT(stored, 15000);
     harness_->foreground();
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
-    ASSERT_TRUE(controller()->isWaitingForPlayer());
+    ASSERT_TRUE(controller()->view().restore.waitingForPlayer);
     harness_->background();
-    EXPECT_EQ(controller()->getExternalEventSeekPosition(), 15000);
-    EXPECT_NE(controller()->getPauseCover(), nullptr);
+    EXPECT_EQ(controller()->view().restore.externalEventSeekPosition, 15000);
+    EXPECT_NE(controller()->view().restore.pauseCover, nullptr);
     harness_->stepFrames(60);
     harness_->foreground();
-    EXPECT_FALSE(controller()->isWaitingForPlayer());
-    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->isResumeInProgress(); }, 4.0));
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_FALSE(controller()->view().restore.waitingForPlayer);
+    ASSERT_TRUE(harness_->runUntil([&] { return !controller()->view().restore.resumeInProgress; }, 4.0));
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
 }
 
 TEST_F(ExternalEventsTest, ADeadVideoViewTimesOutAfterTenSecondsAndTheLeadInIsPausedFromThePlayhead) {
@@ -253,16 +255,16 @@ TEST_F(ExternalEventsTest, ADeadVideoViewTimesOutAfterTenSecondsAndTheLeadInIsPa
     harness_->settings().videoDead = true;
     awayAndBack();
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
-    ASSERT_TRUE(controller()->isWaitingForPlayer());
+    ASSERT_TRUE(controller()->view().restore.waitingForPlayer);
     harness_->runFor(ActivityController::PLAYER_WAIT_TIMEOUT - 0.3);
-    EXPECT_TRUE(controller()->isWaitingForPlayer());
-    EXPECT_NE(controller()->getPauseCover(), nullptr);
+    EXPECT_TRUE(controller()->view().restore.waitingForPlayer);
+    EXPECT_NE(controller()->view().restore.pauseCover, nullptr);
     harness_->runFor(0.4);
-    EXPECT_FALSE(controller()->isWaitingForPlayer());
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_FALSE(controller()->view().restore.waitingForPlayer);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
     EXPECT_EQ(currentClass(), "Activity5_1");
     EXPECT_EQ(activityRecords("delete").back(), "Activity5_1");
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
 }
 
 TEST_F(ExternalEventsTest, ALeadInThatNeverStartsAndABackgroundEndThroughTheReloadFiveSecondsLater) {
@@ -274,12 +276,12 @@ TEST_F(ExternalEventsTest, ALeadInThatNeverStartsAndABackgroundEndThroughTheRelo
     ASSERT_EQ(currentClass(), "Activity4");
     harness_->runFor(2.0);
     awayAndBack();
-    EXPECT_FALSE(controller()->isPreviousScreenPending()) << "the return removes the old step";
+    EXPECT_FALSE(controller()->view().previousScreenPending) << "the return removes the old step";
     // The restore waits for a player that never answers, then reloads the step.
     harness_->runFor(ActivityController::RESUME_DELAY + ActivityController::PLAYER_WAIT_TIMEOUT + 0.1);
     ASSERT_EQ(currentClass(), "Activity4");
     ASSERT_TRUE(current()->isLoadDirect());
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
     harness_->runFor(4.5);
     EXPECT_FALSE(current()->isActivityStarted());
     harness_->runFor(0.6);
@@ -320,7 +322,7 @@ TEST_F(ExternalEventsTest, APulledHeadsetDoesNothingOnTheStorefrontOrUnderThePau
     ASSERT_TRUE(runUntilPlaying());
     harness_->runFor(0.5);
     awayAndBack();
-    ASSERT_NE(controller()->getPauseCover(), nullptr);
+    ASSERT_NE(controller()->view().restore.pauseCover, nullptr);
     const PlayHead::PlayHeadDisplayMode mode = playHead()->getDisplayMode();
     harness_->headset(false);
     harness_->stepFrames(2);
@@ -334,14 +336,14 @@ TEST_F(ExternalEventsTest, AJumpDuringTheWaitForThePlayerEndsTheRestoreOfTheActi
     harness_->settings().videoDead = true;
     awayAndBack();
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
-    ASSERT_TRUE(controller()->isWaitingForPlayer());
+    ASSERT_TRUE(controller()->view().restore.waitingForPlayer);
     harness_->settings().videoDead = false;
     controller()->doActionPlayHead(4);
     EXPECT_EQ(currentClass(), "Activity5_1");
-    EXPECT_FALSE(controller()->isWaitingForPlayer());
-    EXPECT_EQ(controller()->getExternalEventActivity(), nullptr);
-    EXPECT_EQ(controller()->getExternalEventVideo(), nullptr);
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_FALSE(controller()->view().restore.waitingForPlayer);
+    EXPECT_EQ(controller()->view().restore.externalEventVideoActivity, nullptr);
+    EXPECT_EQ(controller()->view().restore.externalEventVideo, nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
     harness_->runFor(ActivityController::PLAYER_WAIT_TIMEOUT + 1.0);
     EXPECT_EQ(currentClass(), "Activity5_1") << "no time-out reloads anything afterwards";
     EXPECT_EQ(TestFactory::last->requests.back(), "thumb 5");
@@ -354,9 +356,9 @@ TEST_F(ExternalEventsTest, AnActivityScreenWithoutAnActivityEndsItsResumeAfterTh
     harness_->stepFrames(1);
     ASSERT_EQ(controller()->getCurrentActivity(), nullptr);
     awayAndBack();
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
     harness_->back();
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
 }
@@ -370,14 +372,14 @@ TEST_F(ExternalEventsTest, ARestoredLeadInThatNeverLoadsIsPolledThenReloadedAndP
     launch();
     ASSERT_EQ(currentClass(), "Activity8_1");
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
-    ASSERT_TRUE(controller()->isWaitingForPlayer());
+    ASSERT_TRUE(controller()->view().restore.waitingForPlayer);
     harness_->runFor(ActivityController::PLAYER_WAIT_TIMEOUT - 0.3);
-    EXPECT_TRUE(controller()->isWaitingForPlayer());
-    EXPECT_FALSE(controller()->isSeekIssued()) << "a player that never started is not sought";
-    EXPECT_NE(controller()->getPauseCover(), nullptr);
+    EXPECT_TRUE(controller()->view().restore.waitingForPlayer);
+    EXPECT_FALSE(controller()->view().restore.seekIssued) << "a player that never started is not sought";
+    EXPECT_NE(controller()->view().restore.pauseCover, nullptr);
     harness_->runFor(0.4);
     EXPECT_EQ(TestFactory::last->requests, (std::vector<std::string>{"thumb 8", "thumb 8"}));
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
     ASSERT_NE(current(), nullptr);
     EXPECT_TRUE(current()->isLoadDirect());
     harness_->runFor(ActivityController::FAIL_SAFE_PAUSE_DELAY);

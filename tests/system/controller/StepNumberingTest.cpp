@@ -41,8 +41,8 @@ TEST_P(StepNumberingTest, ProcessDeathInAStepComesBackInTheActivityOfItsThumbnai
     jumpTo(c.jumpIndex);
     finishCurrent();
     ASSERT_EQ(currentClass(), c.flowClass);
-    EXPECT_EQ(controller()->getCurrentActivityId(), c.flow);
-    EXPECT_EQ(controller()->getCurrentPlayheadNumber(), c.thumb);
+    EXPECT_EQ(controller()->view().currentActivityId, c.flow);
+    EXPECT_EQ(controller()->view().currentPlayheadNumber, c.thumb);
     const TraceRecord created = lastActivityRecord("create");
     ASSERT_NE(created.field("class"), nullptr);
     EXPECT_EQ(created.field("class")->textOr(""), c.flowClass);
@@ -57,16 +57,16 @@ TEST_P(StepNumberingTest, ProcessDeathInAStepComesBackInTheActivityOfItsThumbnai
     EXPECT_EQ(controller()->getScreen(), SCREEN_ACTIVITY);
     ASSERT_EQ(TestFactory::last->requests, (std::vector<std::string>{"thumb " + std::to_string(c.thumb)}));
     ASSERT_EQ(currentClass(), c.restoredClass);
-    EXPECT_EQ(controller()->getCurrentActivityId(), c.thumb);
-    EXPECT_EQ(controller()->getCurrentPlayheadNumber(), c.thumb);
+    EXPECT_EQ(controller()->view().currentActivityId, c.thumb);
+    EXPECT_EQ(controller()->view().currentPlayheadNumber, c.thumb);
     EXPECT_EQ(playHead()->getCurrentIndex(), marker);
-    EXPECT_NE(controller()->getPauseCover(), nullptr);
+    EXPECT_NE(controller()->view().restore.pauseCover, nullptr);
     EXPECT_NE(currentPlayer()->getPlayerState(), VIDEO_PLAYING) << "the lead-in is loaded, not started";
 
     // The restored activity is the current one, so the return that the
     // restore runs finds it, seeks its lead-in and lifts the cover.
-    EXPECT_TRUE(harness_->runUntil([&] { return controller()->getPauseCover() == nullptr; }, 5.0));
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_TRUE(harness_->runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 5.0));
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
     EXPECT_EQ(playHead()->getDisplayMode(), PlayHead::PLAYHEAD_MODE_FULL);
     EXPECT_EQ(storedProgress(), (std::vector<int>{-1, -1, -1}));
 }
@@ -82,14 +82,14 @@ TEST_P(StepNumberingTest, ARestoreTimeOutReloadsTheStepByItsThumbnailAndPausesIt
     harness_->background();
     harness_->foreground();
     harness_->runFor(ActivityController::RESUME_DELAY + 0.1);
-    ASSERT_TRUE(controller()->isWaitingForPlayer());
+    ASSERT_TRUE(controller()->view().restore.waitingForPlayer);
     TestFactory::last->requests.clear();
     harness_->runFor(ActivityController::PLAYER_WAIT_TIMEOUT);
 
     EXPECT_EQ(TestFactory::last->requests, (std::vector<std::string>{"thumb " + std::to_string(c.thumb)}));
     ASSERT_EQ(currentClass(), c.restoredClass);
-    EXPECT_EQ(controller()->getPauseCover(), nullptr);
-    EXPECT_FALSE(controller()->isResumeInProgress());
+    EXPECT_EQ(controller()->view().restore.pauseCover, nullptr);
+    EXPECT_FALSE(controller()->view().restore.resumeInProgress);
     EXPECT_TRUE(current()->isLoadDirect());
 
     harness_->runFor(ActivityController::FAIL_SAFE_PAUSE_DELAY + 0.1);

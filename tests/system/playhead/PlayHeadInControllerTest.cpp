@@ -101,7 +101,7 @@ TEST_F(PlayHeadInControllerTest, ChoosingThumbnailFourMakesTheControllerCreatePl
     const engine::Vec2 at = ph_->getListView()->getItem(4)->convertToWorldSpace(engine::Vec2(60.0f, 40.0f));
     harness_.tap(at.x, at.y);
     EXPECT_EQ(RecordingFactory::last->playheadRequests, std::vector<int>{5});
-    EXPECT_EQ(controller_->getCurrentPlayheadNumber(), 5);
+    EXPECT_EQ(controller_->view().currentPlayheadNumber, 5);
     EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"CLICK.wav"});
     EXPECT_EQ(ph_->getCurrentIndex(), 4);
     harness_.runFor(0.3);

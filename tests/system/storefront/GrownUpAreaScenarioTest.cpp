@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(harness_->launchEpisode());
         ASSERT_TRUE(harness_->runUntil([] { return controller()->getScreen() == SCREEN_HOME; }, 4.0));
         harness_->runFor(1.0);  // the entrance animations
-        menu_ = controller()->getHomeScreen()->getMenuLayer();
+        menu_ = controller()->view().homeScreen->getMenuLayer();
         ASSERT_NE(menu_, nullptr);
     }
 
@@ -113,7 +113,7 @@ protected:
 TEST_F(GrownUpAreaScenarioTest, AGrownUpWhoReadsTheNumberReachesTheLinksAndTheBackKeyClosesThePage) {
     tap(menu_->getInfoButton());
     ASSERT_TRUE(menu_->getKeyPad()->isVisible());
-    EXPECT_TRUE(controller()->isGrownUpPopupShown());
+    EXPECT_TRUE(controller()->view().grownUpPopupShown);
 
     typeCode(question());
     ASSERT_TRUE(harness_->runUntil([&] { return menu_->getUnLockScreen()->isVisible(); }, 1.0));
@@ -135,7 +135,7 @@ TEST_F(GrownUpAreaScenarioTest, AGrownUpWhoReadsTheNumberReachesTheLinksAndTheBa
     EXPECT_FALSE(info->isVisible());
     EXPECT_FALSE(menu_->getDimOverlay()->isVisible());
     EXPECT_TRUE(menu_->getPlayButton()->isVisible());
-    EXPECT_FALSE(controller()->isGrownUpPopupShown());
+    EXPECT_FALSE(controller()->view().grownUpPopupShown);
     EXPECT_EQ(harness_->host().device().exitDialogs, 0);
     EXPECT_EQ(controller()->getScreen(), SCREEN_HOME);
     harness_->back();
@@ -155,7 +155,7 @@ TEST_F(GrownUpAreaScenarioTest, AChildWhoCannotReadIsTurnedAwayAfterThreeWrongNu
     EXPECT_FALSE(menu_->getKeyPad()->isVisible());
     EXPECT_FALSE(menu_->getUnLockScreen()->isVisible());
     EXPECT_FALSE(menu_->getDimOverlay()->isVisible());
-    EXPECT_FALSE(controller()->isGrownUpPopupShown());
+    EXPECT_FALSE(controller()->view().grownUpPopupShown);
     EXPECT_THAT(traced({"logActionEvent", "updateURL", "updateMoreTolvaryURL"}), IsEmpty());
 
     // The play button is back and starts the episode.
@@ -171,7 +171,7 @@ TEST_F(GrownUpAreaScenarioTest, TheBackKeyOnTheOpenKeypadClosesItAndItsPendingCh
     harness_->runFor(2.0);
     EXPECT_FALSE(menu_->getKeyPad()->isVisible());
     EXPECT_FALSE(menu_->getUnLockScreen()->isVisible());
-    EXPECT_FALSE(controller()->isGrownUpPopupShown());
+    EXPECT_FALSE(controller()->view().grownUpPopupShown);
     EXPECT_THAT(traced({"logActionEvent"}), IsEmpty());
     EXPECT_EQ(harness_->host().device().exitDialogs, 0);
 }

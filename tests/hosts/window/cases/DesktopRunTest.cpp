@@ -110,7 +110,7 @@ TEST_F(DesktopRunTest, FromTheSplashAClickOnTheCoverStartsTheIntroAndItsEndShows
     const engine::Image intro = shot("intro-1s");
     const engine::Image introFrame = pictures::ffmpegFrame(clip->path, clip->positionMs);
     EXPECT_SHOWS(pictures::agreementWithPicture(intro, introFrame, rectOf(*clip), TOLERANCE));
-    EXPECT_FALSE(controller()->getHomeScreen()->isVisible());
+    EXPECT_FALSE(controller()->view().homeScreen->isVisible());
     EXPECT_LT(pictures::agreementWithPicture(intro, coverPicture, coverRect, TOLERANCE).all, AGREEMENT)
         << "the cover still shows over the intro clip";
 
@@ -225,7 +225,7 @@ TEST_F(DesktopRunTest, F1LosesTheFocusThenGoesToTheBackgroundAndF2ComesBackUnder
     harness_->host().setNativeObserver(nullptr);
 
     stepFor(0.5);
-    engine::Sprite* pauseCover = controller()->getPauseCover();
+    engine::Sprite* pauseCover = controller()->view().restore.pauseCover;
     ASSERT_NE(pauseCover, nullptr);
     const engine::Image paused = shot("pause-cover");
     const PixelRect coverRect = pictures::frameRectOf(*pauseCover).clippedTo(WIDTH, HEIGHT);

@@ -271,7 +271,7 @@ TEST_F(CoinCollectingStepTest, NoReminderPlaysBehindThePauseCover) {
     harness_->background();
     harness_->stepFrames(2);
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
     const double uncovered = harness_->time();
     EXPECT_EQ(timesPlayed(CoinGenericActivity::REMINDER_SOUND), 0)
         << "nothing of the game sounds under the cover";
@@ -294,7 +294,7 @@ TEST_F(CoinCollectingStepTest, AGameWonJustBeforeTheBackgroundEndsOnceTheCoverIs
         harness_->background();
         harness_->stepFrames(2);
         harness_->foreground();
-        ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+        ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
         EXPECT_FALSE(movedOn()) << "not under the cover";
         // The controller holds the activity's update for its settle frames.
         ASSERT_TRUE(runUntil([&] { return movedOn(); }, (ActivityController::SETTLE_FRAMES + 3) / 60.0))

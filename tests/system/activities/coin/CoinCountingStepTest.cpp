@@ -177,7 +177,7 @@ TEST_F(CoinCountingStepTest, ACountWonBeforeTheBackgroundEndsOnceTheCoverIsGone)
         harness_->background();
         harness_->stepFrames(2);
         harness_->foreground();
-        ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+        ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
         EXPECT_EQ(timesPlayed(CoinCountActivity::END_SOUND), c.closingLines) << "not behind the cover";
         EXPECT_EQ(timesPlayed("KRV-BXLW-18-Count-1.m4a"), 1) << "the count does not start again";
         EXPECT_EQ(timesPlayed(CoinCountingStep::VOICE_LINE), 1);

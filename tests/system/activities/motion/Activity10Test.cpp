@@ -385,7 +385,7 @@ TEST_F(Activity10Test, ABackgroundDuringTheLeadInGoesBackToItsStartAndTheGameWai
     startByFlow();
     harness_->runFor(2.0);
     backgroundAndReturn();
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isResumeInProgress(); }, 5.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().restore.resumeInProgress; }, 5.0));
     EXPECT_FALSE(game()->isActivityStarted());
     EXPECT_LT(position(), 200) << "start time 0 caps the restore at the clip's start";
     EXPECT_FALSE(game()->getCommonBackground()->isVisible());
@@ -459,12 +459,12 @@ TEST_F(Activity10Test, SamplingStopsWhileTheGameIsAwayAndOnceItEnds) {
     EXPECT_FALSE(sensor->isEnabled());
     harness_->runFor(1.0);
     harness_->foreground();
-    ASSERT_TRUE(harness_->runUntil([] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    ASSERT_TRUE(harness_->runUntil([] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
     EXPECT_TRUE(sensor->isEnabled()) << "the restarted game samples again";
     ASSERT_TRUE(harness_->runUntil([] { return game()->isActivityFinished(); }, 25.0));
     EXPECT_FALSE(sensor->isEnabled()) << "off when the game finishes";
     ASSERT_TRUE(runUntilGone(activity, 1.0));
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isPreviousScreenPending(); }, 3.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().previousScreenPending; }, 3.0));
     EXPECT_FALSE(sensor->isEnabled());
 }
 

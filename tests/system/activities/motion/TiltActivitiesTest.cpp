@@ -225,7 +225,7 @@ TEST_P(TiltActivityTest, ABackgroundPeriodBeforeTheGameIsRestoredLikeALeadIn) {
     harness_->background();
     harness_->runFor(0.5);
     harness_->foreground();
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isResumeInProgress(); }, 5.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().restore.resumeInProgress; }, 5.0));
     const int heldAt = position();
     harness_->runFor(1.0);
     EXPECT_EQ(position(), heldAt) << "the clip waits for the child to resume it from the playhead";
@@ -254,7 +254,7 @@ TEST_P(TiltActivityTest, KilledInTheBackgroundTheStepComesBackThroughItsFirstHal
     // half, paused under the playhead; the game follows it again from 0.
     ASSERT_TRUE(harness_->launchEpisode());
     ASSERT_TRUE(harness_->runUntil([] { return controller() != nullptr && current() != nullptr; }, 1.0));
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isResumeInProgress(); }, 6.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().restore.resumeInProgress; }, 6.0));
     EXPECT_EQ(currentClass(), m.firstHalfClass);
     controller()->doActionPlayHead(PlayHead::PLAYHEAD_RESUME);
     ASSERT_TRUE(harness_->runUntil([&] { return currentClass() == m.className; }, 20.0));
@@ -296,7 +296,7 @@ TEST_P(TiltActivityTest, SamplingStopsWhileTheGameIsAwayAndOnceItEnds) {
     ASSERT_TRUE(runUntilGone(step, tilttest::kTiltClipSeconds + 1.0));
     EXPECT_FALSE(engine::Accelerometer::getInstance()->isEnabled()) << "off when the game finishes";
     EXPECT_FALSE(sampled());
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isPreviousScreenPending(); }, 2.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().previousScreenPending; }, 2.0));
     EXPECT_FALSE(engine::Accelerometer::getInstance()->isEnabled()) << "and after it is gone";
     EXPECT_FALSE(sampled());
     engine::Director::getInstance()->getEventDispatcher()->removeEventListener(ear);
@@ -335,7 +335,7 @@ TEST_P(TiltActivityTest, TouchesAndWildSamplesChangeNothingButThePoseAndNothingO
 
     ASSERT_TRUE(runUntilGone(step, tilttest::kTiltClipSeconds + 1.0));
     // The old step goes once the next clip shows frames.
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isPreviousScreenPending(); }, 2.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().previousScreenPending; }, 2.0));
     EXPECT_TRUE(liveSounds().empty());
     const std::size_t soundRecords = harness_->trace().recordsOf("sound").size();
     harness_->tilt(-0.8, 0, 0);

@@ -152,7 +152,7 @@ TEST_F(Activity15Test, SevenTakesOfTheGlowingPropWinAndHandOverToFlowStep19) {
     harness_->stepFrames(1);
     EXPECT_TRUE(movedOn());
     EXPECT_EQ(currentClass(), "Activity16");
-    EXPECT_EQ(controller()->getCurrentActivityId(), 19);
+    EXPECT_EQ(controller()->view().currentActivityId, 19);
     EXPECT_EQ(playHead()->getCurrentIndex(), 15);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
 
@@ -226,7 +226,7 @@ TEST_P(Activity15RestoreTest, AReturnDuringTheGameRestartsFromTheFirstPropWithAl
     EXPECT_TRUE(sounding().empty());
     harness_->stepFrames(2);
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
     harness_->stepFrames(1);
 
     EXPECT_EQ(game()->getStep(), 0);

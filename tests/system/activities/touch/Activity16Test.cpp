@@ -247,7 +247,7 @@ TEST_F(Activity16Test, LettingGoOnFrameThreeBeginsThePullSidewaysAndTheKnotComes
     harness_->stepFrames(1);
     EXPECT_TRUE(movedOn());
     EXPECT_EQ(currentClass(), "Activity17");
-    EXPECT_EQ(controller()->getCurrentActivityId(), 20);
+    EXPECT_EQ(controller()->view().currentActivityId, 20);
     EXPECT_EQ(playHead()->getCurrentIndex(), 16);
     EXPECT_EQ(timesPlayed(Activity16::KNOT_FREE_SOUND), 1);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
@@ -305,7 +305,7 @@ TEST_P(Activity16RestoreTest, AReturnDuringTheGameRestartsThePullDownWithItsHint
     EXPECT_TRUE(sounding().empty());
     harness_->stepFrames(2);
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
     harness_->stepFrames(1);
 
     EXPECT_EQ(left(), 0);
@@ -349,7 +349,7 @@ TEST_F(Activity16Test, AReturnBeforeTheFirstTouchRunsOneRopeGlowAndOneHint) {
     harness_->background();
     harness_->stepFrames(2);
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 6.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 6.0));
     harness_->stepFrames(1);
     EXPECT_EQ(game()->getRopeGlow()->getSprite()->getNumberOfRunningActions(), 1u) << "one glow loop";
     EXPECT_EQ(game()->getArrow()->getSprite()->getNumberOfRunningActions(), 1u) << "one hint";

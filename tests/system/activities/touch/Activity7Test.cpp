@@ -156,7 +156,7 @@ TEST_F(Activity7Test, ByTheThumbnailThreeHitsDropBothAndTheStepEndsThreeSecondsA
 
     // Once the next clip shows frames the game is deleted: its sheets and its
     // sounds go with it.
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isPreviousScreenPending(); }, 3.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().previousScreenPending; }, 3.0));
     harness_->stepFrames(2);
     for (const char* sheet : kAllSheets) {
         EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(sheet)) << sheet;
@@ -389,7 +389,7 @@ TEST_F(Activity7Test, ABackgroundMidGameRestartsItFromZeroHitsWithEveryoneAtTheS
 
     harness_->runFor(1.0);
     harness_->foreground();
-    ASSERT_TRUE(harness_->runUntil([] { return controller()->getPauseCover() == nullptr; }, 5.0));
+    ASSERT_TRUE(harness_->runUntil([] { return controller()->view().restore.pauseCover == nullptr; }, 5.0));
     EXPECT_EQ(current(), activity);
     EXPECT_FALSE(activity->isActivityPaused());
     expectFreshGame();
@@ -427,7 +427,7 @@ TEST_F(Activity7Test, ABackgroundDuringTheLeadInRestoresUpToSixtySecondsThenTheG
     ASSERT_TRUE(harness_->runUntil([] { return position() >= 40000; }, 45.0));
     Activity7* activity = game();
     backgroundAndReturn();
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isResumeInProgress(); }, 5.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().restore.resumeInProgress; }, 5.0));
     EXPECT_EQ(current(), activity);
     EXPECT_FLOAT_EQ(activity->getStartTime(), Activity7::BACKGROUND_START_TIME);
     const std::vector<SimHostCall> seeks = harness_->host().callsTo("seekVideoTo");
@@ -452,7 +452,7 @@ TEST_F(Activity7Test, AJumpAwayRightAfterTheThirdHitLeavesNoClosingLineBehind) {
     // The next thumbnail, as the child picks it on the bar.
     playHead()->setCurrentActivity(kThumbAfter - 1);
     controller()->doActionPlayHead(kThumbAfter - 1);
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isPreviousScreenPending(); }, 3.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().previousScreenPending; }, 3.0));
     harness_->runFor(Activity7::FINISH_DELAY + 1.0);
     EXPECT_TRUE(starts(Activity7::FINAL_LINE).empty());
     EXPECT_FALSE(anyOfOursSounding());

@@ -342,7 +342,7 @@ TEST_P(FlyingGameTest, ABackgroundDuringTheGameStopsItAndTheReturnStartsItOverFr
     EXPECT_EQ(activity->getReleaseCount(), 0);
     harness_->runFor(1.0);
     harness_->foreground();
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isResumeInProgress(); }, 6.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().restore.resumeInProgress; }, 6.0));
     ASSERT_EQ(current(), activity);
     harness_->stepFrames(1);
 
@@ -382,7 +382,7 @@ TEST_F(FlyingScenario, ThePiratesReturnFromTheBackgroundCountsTheirLinesAfresh) 
     harness_->background();
     harness_->runFor(1.0);
     harness_->foreground();
-    ASSERT_TRUE(harness_->runUntil([] { return !controller()->isResumeInProgress(); }, 6.0));
+    ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().restore.resumeInProgress; }, 6.0));
     const double back = harness_->time();
     EXPECT_TRUE(dynamic_cast<Activity19*>(game())->isLaughAllowed());
     EXPECT_EQ(dynamic_cast<Activity19*>(game())->getReminderTicks(), 0);

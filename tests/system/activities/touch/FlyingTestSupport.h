@@ -133,7 +133,7 @@ protected:
         harness_->background();
         harness_->runFor(1.0);
         harness_->foreground();
-        ASSERT_TRUE(harness_->runUntil([] { return !controller()->isResumeInProgress(); }, 6.0));
+        ASSERT_TRUE(harness_->runUntil([] { return !controller()->view().restore.resumeInProgress; }, 6.0));
         harness_->stepFrames(ActivityController::SETTLE_FRAMES + 2);
     }
 

@@ -163,7 +163,7 @@ TEST_F(VideoOnlyChainTest, AThumbnailJumpPlaysTheTailOfTheClipAndTheFlowGoesOnTo
         StandInFactory::last->flowRequests.clear();
         ASSERT_TRUE(runUntilLeft(c.className, CLIP_TAIL_SECONDS + 2.0));
         EXPECT_EQ(StandInFactory::last->flowRequests, std::vector<int>{c.nextFlow});
-        EXPECT_EQ(controller_->getCurrentActivityId(), c.nextFlow);
+        EXPECT_EQ(controller_->view().currentActivityId, c.nextFlow);
         EXPECT_EQ(controller_->getScreen(), SCREEN_ACTIVITY);
         // Let a slide that the step's end began come to rest.
         harness_->runFor(1.0);
@@ -181,8 +181,8 @@ TEST_F(VideoOnlyChainTest, TheEndOfTheClosingClipBringsBackTheHomeScreen) {
     ASSERT_TRUE(harness_->runUntil([this] { return controller_->getScreen() == SCREEN_HOME; },
                                    CLIP_TAIL_SECONDS + 2.0));
     EXPECT_EQ(controller_->getCurrentActivity(), nullptr);
-    EXPECT_EQ(controller_->getPreviousActivity(), nullptr);
-    EXPECT_TRUE(controller_->getHomeScreen()->isVisible());
+    EXPECT_EQ(controller_->view().previousActivity, nullptr);
+    EXPECT_TRUE(controller_->view().homeScreen->isVisible());
     EXPECT_TRUE(StandInFactory::last->flowRequests.empty()) << "34 is the end, not a step";
     EXPECT_EQ(widgetsPlaying("QMTZ_Outro.mp4"), 0) << "the last step is deleted with its clip";
 }
@@ -194,8 +194,8 @@ TEST_F(VideoOnlyChainTest, ABackgroundPeriodLateInTheClipResumesAtTheStartTime) 
     ASSERT_TRUE(harness_->runUntil([this] { return position() >= 130000; }, 9.0));
     harness_->background();
     harness_->foreground();
-    ASSERT_TRUE(harness_->runUntil([this] { return !controller_->isResumeInProgress(); }, 14.0));
-    EXPECT_EQ(controller_->getPauseCover(), nullptr);
+    ASSERT_TRUE(harness_->runUntil([this] { return !controller_->view().restore.resumeInProgress; }, 14.0));
+    EXPECT_EQ(controller_->view().restore.pauseCover, nullptr);
     ASSERT_EQ(currentClass(), "Activity5_1") << "the step is the same object, sought back";
 
     const std::vector<SimHostCall> seeks = harness_->host().callsTo("seekVideoTo");

@@ -170,7 +170,7 @@ TEST_P(Activity1_2EntryTest, TheGameIsWonByTurningTheHandleDownAndHandsOverToFlo
     EXPECT_LE(finishedAfter, 2.1);
     EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(1)->marker);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
-    EXPECT_EQ(controller()->getCurrentActivityId(), 3);
+    EXPECT_EQ(controller()->view().currentActivityId, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Activity1_2EntryTest,
@@ -464,7 +464,7 @@ TEST_F(Activity1_2Test, AWinInterruptedByTheBackgroundFinishesTwoSecondsAfterThe
     harness_->background();
     harness_->foreground();
     // The game restarts when the cover goes.
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 4.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 4.0));
     const double back = harness_->time();
     EXPECT_FLOAT_EQ(spyglass()->getAngle(), 0.0f);
     EXPECT_TRUE(spyglass()->isWon());

@@ -152,7 +152,7 @@ TEST_P(Activity3PullTest, ACompletedPullFinishesAtTheNextTickAndHandsOverToFlowS
     EXPECT_LE(harness_->time() - pulledAt, 1.05);
     EXPECT_EQ(playHead()->getCurrentIndex(), EpisodeTable::stepForFlow(3)->marker);
     EXPECT_TRUE(runUntilPlayheadMode(PlayHead::PLAYHEAD_MODE_COMPACT));
-    EXPECT_EQ(controller()->getCurrentActivityId(), EpisodeTable::stepForFlow(3)->nextFlow);
+    EXPECT_EQ(controller()->view().currentActivityId, EpisodeTable::stepForFlow(3)->nextFlow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pulls, Activity3PullTest,
@@ -287,7 +287,7 @@ TEST_F(Activity3Test, AReturnDuringTheGameShowsTheTongueAtRestWithTheGlowLoop) {
     EXPECT_TRUE(sounding().empty());
     harness_->touchUp(at.x, at.y);
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 4.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 4.0));
     harness_->stepFrames(1);
     EXPECT_EQ(frame(), 0);
     EXPECT_EQ(tiki()->getTongue()->getCurrentAnimNo(), Activity3::PULL_ANIMATION);
@@ -312,7 +312,7 @@ TEST_F(Activity3Test, APullInterruptedByTheBackgroundStillFinishesAfterTheReturn
     ASSERT_TRUE(tiki()->isPulled());
     harness_->background();
     harness_->foreground();
-    ASSERT_TRUE(runUntil([&] { return controller()->getPauseCover() == nullptr; }, 4.0));
+    ASSERT_TRUE(runUntil([&] { return controller()->view().restore.pauseCover == nullptr; }, 4.0));
     EXPECT_EQ(currentClass(), "Activity3");
     EXPECT_TRUE(runUntilClass("Activity4", 2.0));
 }
