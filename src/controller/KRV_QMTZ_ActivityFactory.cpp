@@ -43,13 +43,7 @@ using Make = CActivity* (*)(const EpisodeStep& step);
 // Every activity class is made from its row of the episode.
 template <class T>
 CActivity* make(const EpisodeStep& step) {
-    if constexpr (requires { new T(step); }) {
-        return new T(step);
-    } else if constexpr (requires { new T(step.argument); }) {
-        return new T(step.argument);
-    } else {
-        return new T();
-    }
+    return new T(step);
 }
 
 struct Registration {

@@ -22,11 +22,7 @@ constexpr int OWN_SHEET = 6;
 }  // namespace
 
 Activity17::Activity17(const EpisodeStep& step)
-    : VoicePromptActivity(step.clip != nullptr ? step.clip : "", step.startTime,
-                          AnswerRule::FIRST_OF_OPEN_PROMPT, RETRY_LISTEN_SECONDS) {
-    // The prompt's base is made from a clip and a start time; kept here, the
-    // row answers the next flow, the class name and the marker.
-    m_pEpisodeStep = &step;
+    : VoicePromptActivity(step, AnswerRule::FIRST_OF_OPEN_PROMPT, RETRY_LISTEN_SECONDS) {
     if (step.argument != ENTRY_FLOW && step.argument != ENTRY_SECOND_THUMBNAIL) {
         engine::log("Activity17: unknown entry %d; the clip starts at %.0f s", step.argument, step.startTime);
     }

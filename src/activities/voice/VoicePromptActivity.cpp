@@ -9,12 +9,6 @@ VoicePromptActivity::VoicePromptActivity(const EpisodeStep& step, AnswerRule ans
                                          float secondTurnSeconds)
     : CActivity(step), m_answerRule(answerRule), m_fSecondTurnSeconds(secondTurnSeconds) {}
 
-VoicePromptActivity::VoicePromptActivity(const std::string& videoFileName, float startTime,
-                                         AnswerRule answerRule, float secondTurnSeconds)
-    : CActivity(videoFileName, startTime),
-      m_answerRule(answerRule),
-      m_fSecondTurnSeconds(secondTurnSeconds) {}
-
 VoicePromptActivity::~VoicePromptActivity() {
     unschedule(engine::schedule_selector(&VoicePromptActivity::updateAudioTimer));
 }

@@ -46,10 +46,6 @@ protected:
     // marker and the next flow.
     VoicePromptActivity(const EpisodeStep& step, AnswerRule answerRule,
                         float secondTurnSeconds = LISTEN_SECONDS);
-    // From a clip and a start time only, for a prompting activity that is not
-    // yet made from its row: it answers its next flow and name itself.
-    VoicePromptActivity(const std::string& videoFileName, float startTime, AnswerRule answerRule,
-                        float secondTurnSeconds = LISTEN_SECONDS);
     ~VoicePromptActivity() override;
 
     // The listener, a hidden child of the activity, reporting to voiceCallBack.

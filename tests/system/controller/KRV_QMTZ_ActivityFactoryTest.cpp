@@ -52,6 +52,12 @@ protected:
         EXPECT_EQ(activity->getVideoFileName(), row.clip);
         EXPECT_FLOAT_EQ(activity->getStartTime(), row.startTime);
         EXPECT_EQ(activity->getNextActivity(), row.nextFlow);
+        // The activity keeps the row it was made from: its marker and entry
+        // argument are read from there too.
+        const EpisodeStep* step = activity->getEpisodeStep();
+        ASSERT_NE(step, nullptr);
+        EXPECT_EQ(step->marker, row.marker);
+        EXPECT_EQ(step->argument, row.argument);
         EXPECT_FALSE(activity->isLoadDirect()) << "a made activity has not been entered yet";
         activity->release();
     }
