@@ -3,7 +3,7 @@
 PRESET ?= $(if $(CI),ci,dev)
 JOBS   ?= $(shell nproc)
 
-.PHONY: deps configure build test demo play bench fuzz soak golden clean
+.PHONY: deps configure build test format demo play bench fuzz soak golden clean
 
 deps:
 	scripts/install-deps
@@ -16,6 +16,11 @@ build: configure
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# Formats every C++ source of the tree in place with clang-format-14, the one
+# version the format check (ctest label format) accepts.
+format: deps
+	cmake -DROOT=$(CURDIR) -DMODE=fix -P tools/FormatTree.cmake
 
 # The whole episode played by the scripted child, on an optimised build and
 # the placeholder asset pack (generated once, then cached in the build tree),

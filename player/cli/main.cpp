@@ -128,9 +128,9 @@ speed. Prints a line as each step ends, a summary table and the trace's path.
 
 exit status: 0 home after ActivityOutro (with --thumbnail: the next step
 started) with no missing asset; 1 assets were missing, or the child got stuck;
-3 the flow reached a step that is not built yet ("flow step N (ActivityX) is
-not built yet"); 4 a picture could not be made (with --shots), or a frame
-could not be drawn (with --draw).
+3 the flow reached a step whose class is not built into this app (a line
+names the step and its class); 4 a picture could not be made (with --shots),
+or a frame could not be drawn (with --draw).
 )";
 
 constexpr const char* CHECK_HELP = R"(usage: episode check-assets DIR
@@ -458,7 +458,7 @@ int checkAssetsCommand(const std::vector<std::string>& args) {
 #ifdef EPISODE_HAS_ASSET_CHECKER
     return checkAssetFolder(options.positional.front(), std::cout, std::cerr);
 #else
-    std::cerr << "episode: check-assets: this build has no asset checker (tools/ is not built yet)\n";
+    std::cerr << "episode: check-assets: this build has no asset checker (tools/ is not built)\n";
     return USAGE_ERROR;
 #endif
 }

@@ -9,7 +9,7 @@
 //      started), with no missing asset;
 //   1  home with missing assets or a step's picture still held after a
 //      return home, or the child got stuck or ran out of time;
-//   3  the flow reached a step that the app does not build yet;
+//   3  the flow reached a step whose class is not built into this app;
 //   4  a picture could not be made (with pictures).
 
 #include "player/child/ScriptedChild.h"

@@ -1,0 +1,1 @@
+#include "player/run/Runner.cpp"

@@ -1,0 +1,2 @@
+#include "hosts/sim/SimHost.cpp"
+#include "activity/CActivity.h"

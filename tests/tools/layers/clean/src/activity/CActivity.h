@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/core/Node.h"
+#include "app/AppDelegate.h"

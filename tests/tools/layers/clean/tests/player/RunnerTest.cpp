@@ -1,0 +1,2 @@
+#include "player/run/Runner.cpp"
+#include "tests/support/Fixture.h"

@@ -1,0 +1,2 @@
+#include "engine/core/Node.h"
+#include "player/run/Runner.h"

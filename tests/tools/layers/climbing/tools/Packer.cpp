@@ -1,0 +1,3 @@
+#include "engine/core/Node.h"
+#include <activity/CActivity.h>
+#include "tests/support/Fixture.h"
