@@ -81,7 +81,7 @@ void ScriptedChild::act() {
             const char* className = EpisodeTable::classNameForFlow(flow);
             stop(State::NotBuilt, "flow step " + std::to_string(flow) + " (" +
                                       (className != nullptr ? className : "no such step") +
-                                      ") is not built yet");
+                                      ") is not built into this app");
         }
         return;
     }

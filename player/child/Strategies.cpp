@@ -38,7 +38,8 @@ std::unique_ptr<ChildStrategy> waitForPlayback() {
     return std::make_unique<WaitForEnd>("playback", "heard the noises back");
 }
 
-// Each activity issue adds the classes it builds.
+// How the child plays each activity class, by the class names of the
+// episode's rows.
 const std::map<std::string, std::function<std::unique_ptr<ChildStrategy>()>>& table() {
     static const std::map<std::string, std::function<std::unique_ptr<ChildStrategy>()>> strategies = {
         {"Activity5_1", make<WatchClip>},    {"Activity8_1", make<WatchClip>},

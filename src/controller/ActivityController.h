@@ -99,8 +99,8 @@ public:
     static void destroyInstance();
 
     // What `init` takes the factory from. Empty (the default): the episode's
-    // own factory. Tests install a factory of small activities for steps
-    // whose classes do not exist yet; an empty function restores the default.
+    // own factory. Tests install a factory of small activities in place of
+    // the episode's own; an empty function restores the default.
     static void setFactoryMaker(std::function<VidletFactory*()> maker);
 
     // Told of every change the trace records: the screen, and each activity

@@ -319,9 +319,9 @@ TEST_F(EpisodeCommandTest, TheSameScriptWritesTheSameTrace) {
     EXPECT_EQ(a, readFile(work_ / "second.jsonl"));
 }
 
-// The demo plays every step that exists in flow order; it stops with 3 at
-// the first step the factory does not build, and once all exist it comes
-// home after the closing clip. Answers the demo's trace.
+// The demo plays the steps in flow order; it stops with 3 at the first step
+// the factory does not build, and comes home after the closing clip when it
+// builds them all. Answers the demo's trace.
 fs::path checkDemo(const CommandRun& run, const fs::path& out, bool completePack) {
     KRV_QMTZ_ActivityFactory factory;
     std::vector<std::string> played;
@@ -356,7 +356,7 @@ fs::path checkDemo(const CommandRun& run, const fs::path& out, bool completePack
     if (firstMissing != 0) {
         EXPECT_EQ(run.status, 3) << run.out;
         EXPECT_NE(run.out.find("flow step " + std::to_string(firstMissing) + " (" +
-                               EpisodeTable::classNameForFlow(firstMissing) + ") is not built yet"),
+                               EpisodeTable::classNameForFlow(firstMissing) + ") is not built into this app"),
                   std::string::npos)
             << run.out;
     } else {

@@ -328,7 +328,7 @@ TEST_F(ScriptRunnerTest, AutoplayStopsAtAFlowStepThatIsNotBuilt) {
     const RunOutcome outcome = play("launch\nwait 1\nautoplay\nwait 1\n");
     EXPECT_EQ(outcome.status, RunOutcome::TIMED_OUT);
     EXPECT_EQ(outcome.line, 3);
-    EXPECT_NE(outcome.message.find("flow step 1 (Activity1_2) is not built yet"), std::string::npos)
+    EXPECT_NE(outcome.message.find("flow step 1 (Activity1_2) is not built into this app"), std::string::npos)
         << outcome.message;
 }
 

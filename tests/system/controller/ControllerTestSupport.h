@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the controller's scenario tests: the real app on the simulated
 // host through the run harness, with a factory of small test activities that
-// stand for every step of the episode table (most classes do not exist yet).
+// stand for every step of the episode table, so that the controller is
+// tested apart from the games.
 // A test activity plays its step's lead-in, starts its "game" when the clip
 // completes, counts what the controller asks of it, and finishes when the
 // test says so. The run directory holds every clip of the table, the splash
