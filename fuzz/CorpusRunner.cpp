@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     std::sort(inputs.begin(), inputs.end());
     for (const fs::path& input : inputs) {
         std::ifstream in(input, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
         std::fprintf(stderr, "running %s (%zu bytes)\n", input.c_str(), bytes.size());
         (void)LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }

@@ -15,8 +15,9 @@ FuzzScratch& FuzzScratch::shared() {
 FuzzScratch::FuzzScratch() {
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    directory_ = ((ec ? std::filesystem::path("/tmp") : base) / ("episode-fuzz-" + std::to_string(::getpid())))
-                     .string();
+    directory_ =
+        ((ec ? std::filesystem::path("/tmp") : base) / ("episode-fuzz-" + std::to_string(::getpid())))
+            .string();
     std::filesystem::create_directories(directory_, ec);
     engine::setLogSink([](std::string_view) {});
 }

@@ -15,7 +15,8 @@ public:
 
     // Writes the input to `name` in the scratch directory (replacing it) and
     // answers the full path.
-    [[nodiscard]] std::string write(const std::string& name, const std::uint8_t* data, std::size_t size) const;
+    [[nodiscard]] std::string write(const std::string& name, const std::uint8_t* data,
+                                    std::size_t size) const;
     [[nodiscard]] const std::string& directory() const { return directory_; }
 
     FuzzScratch(const FuzzScratch&) = delete;

@@ -21,11 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The pixels are what the header promised, and no more than a side allows.
         if (!sized || image.getWidth() != width || image.getHeight() != height ||
             image.getWidth() > engine::Image::MAX_SIDE || image.getHeight() > engine::Image::MAX_SIDE ||
-            image.getData().size() != static_cast<std::size_t>(width) * height * engine::Image::BYTES_PER_PIXEL) {
+            image.getData().size() !=
+                static_cast<std::size_t>(width) * height * engine::Image::BYTES_PER_PIXEL) {
             __builtin_trap();
         }
     }
-    if (engine::Texture2D* texture = engine::Texture2D::createWithData(std::vector<std::uint8_t>(data, data + size), "fuzz.png")) {
+    if (engine::Texture2D* texture =
+            engine::Texture2D::createWithData(std::vector<std::uint8_t>(data, data + size), "fuzz.png")) {
         (void)texture->decodePixels();
     }
     engine::AutoreleasePool::current().clear();

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> inflated;
     std::size_t length = 0;
     if (engine::CompressedData::readCczLength(data, size, length, error)) {
-        (void)engine::CompressedData::inflateCcz(data, size, inflated, error, engine::PvrDecoder::HEADER_SIZE);
+        (void)engine::CompressedData::inflateCcz(data, size, inflated, error,
+                                                 engine::PvrDecoder::HEADER_SIZE);
     }
     (void)engine::CompressedData::inflateGzip(data, size, inflated, error, engine::PvrDecoder::HEADER_SIZE);
     (void)engine::CompressedData::inflateZlib(data, size, inflated, error, 1 << 20);
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
     }
-    if (engine::Texture2D* texture = engine::Texture2D::createWithData(std::vector<std::uint8_t>(data, data + size), "fuzz.pvr.ccz")) {
+    if (engine::Texture2D* texture =
+            engine::Texture2D::createWithData(std::vector<std::uint8_t>(data, data + size), "fuzz.pvr.ccz")) {
         (void)texture->decodePixels();
     }
     engine::AutoreleasePool::current().clear();

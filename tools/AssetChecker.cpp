@@ -204,7 +204,8 @@ SheetVerdict examineSheet(const fs::path& root, const std::string& name, const S
     frames->addSpriteFramesWithFile(plist);
     for (const std::string& frame : contents.frames) {
         if (frames->findSpriteFrame(frame) == nullptr) {
-            verdict.frames.emplace(frame, capture.reason("the sprite-frame cache skipped it", "'" + frame + "'"));
+            verdict.frames.emplace(frame,
+                                   capture.reason("the sprite-frame cache skipped it", "'" + frame + "'"));
         }
     }
     frames->removeSpriteFramesFromFile(plist);
@@ -332,7 +333,8 @@ std::vector<MissingAsset> checkAssets(const AssetManifest& manifest, const std::
     return missing;
 }
 
-AssetReport examineAssets(const AssetManifest& manifest, const std::string& directory, const MediaReader& media) {
+AssetReport examineAssets(const AssetManifest& manifest, const std::string& directory,
+                          const MediaReader& media) {
     AssetReport report;
     // The engine resolves relative names through its search paths, not the
     // working directory.
@@ -417,7 +419,8 @@ AssetReport examineAssets(const AssetManifest& manifest, const std::string& dire
             };
             switch (entry.kind) {
                 case AssetKind::Sheet: {
-                    if (auto it = unreadableSheets.find({entry.group, entry.name}); it != unreadableSheets.end()) {
+                    if (auto it = unreadableSheets.find({entry.group, entry.name});
+                        it != unreadableSheets.end()) {
                         add("sheet", entry.name, it->second);
                         break;
                     }

@@ -52,10 +52,12 @@ void Canvas::fillRoundedRect(int x, int y, int w, int h, int radius, Rgba colour
     radius = std::clamp(radius, 0, std::min(w, h) / 2);
     for (int row = 0; row < h; ++row) {
         // Distance into the corner band, measured from the pixel's centre.
-        const double dy = row < radius ? radius - row - 0.5 : (row >= h - radius ? row - (h - radius) + 0.5 : 0.0);
+        const double dy =
+            row < radius ? radius - row - 0.5 : (row >= h - radius ? row - (h - radius) + 0.5 : 0.0);
         int inset = 0;
         if (dy > 0.0) {
-            inset = static_cast<int>(std::lround(radius - std::sqrt(std::max(0.0, radius * radius - dy * dy))));
+            inset =
+                static_cast<int>(std::lround(radius - std::sqrt(std::max(0.0, radius * radius - dy * dy))));
         }
         fillSpan(x + inset, x + w - inset, y + row, colour);
     }

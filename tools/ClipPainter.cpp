@@ -79,7 +79,8 @@ std::string ClipPainter::timeCode(int frame) {
     return text;
 }
 
-void ClipPainter::addText(std::vector<Block>& blocks, const std::string& text, int x, int y, int scale) const {
+void ClipPainter::addText(std::vector<Block>& blocks, const std::string& text, int x, int y,
+                          int scale) const {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char* rows = BitmapFont::glyph(text[i]);
         const int left = x + static_cast<int>(i) * BitmapFont::ADVANCE * scale;
@@ -96,7 +97,8 @@ void ClipPainter::addText(std::vector<Block>& blocks, const std::string& text, i
 std::vector<ClipPainter::Block> ClipPainter::blocksOf(int frame) const {
     std::vector<Block> blocks;
     const std::string code = timeCode(frame);
-    const int codeScale = std::max(2, even(std::min(width_ / (BitmapFont::textWidth(code, 1) + 12), height_ / 24)));
+    const int codeScale =
+        std::max(2, even(std::min(width_ / (BitmapFont::textWidth(code, 1) + 12), height_ / 24)));
     const int codeY = even(height_ * 2 / 5 - BitmapFont::textHeight(codeScale) / 2);
     addText(blocks, code, even((width_ - BitmapFont::textWidth(code, codeScale)) / 2), codeY, codeScale);
 
@@ -131,7 +133,8 @@ void ClipPainter::yuvFrame(int frame, std::vector<std::uint8_t>& out) const {
         }
         const Yuv colour = yuvOf(block.colour);
         for (int y = y0; y < y1; ++y) {
-            std::memset(luma + static_cast<std::size_t>(y) * width_ + x0, colour.y, static_cast<std::size_t>(x1 - x0));
+            std::memset(luma + static_cast<std::size_t>(y) * width_ + x0, colour.y,
+                        static_cast<std::size_t>(x1 - x0));
         }
         for (int y = y0 / 2; y < (y1 + 1) / 2; ++y) {
             const std::size_t at = static_cast<std::size_t>(y) * (width_ / 2) + x0 / 2;

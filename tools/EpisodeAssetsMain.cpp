@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
         std::cout << "episode-assets: wrote " << result.assetsWritten << " assets to "
                   << options.outputDirectory << '\n';
         if (!result.smallerFigures.empty()) {
-            const auto smallest = std::min_element(result.smallerFigures.begin(), result.smallerFigures.end(),
-                                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+            const auto smallest =
+                std::min_element(result.smallerFigures.begin(), result.smallerFigures.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
             std::cout << "episode-assets: " << result.smallerFigures.size()
                       << " sheets hold smaller figures to fit one 2048x2048 atlas (smallest: "
                       << static_cast<int>(smallest->second * 100.0 + 0.5) << "% of the frame, "

@@ -49,7 +49,8 @@ std::string fitted(std::string label, int width) {
     return label;
 }
 
-void drawCentred(Canvas& canvas, int x, int y, int w, int h, const std::string& text, int maxScale, Rgba ink) {
+void drawCentred(Canvas& canvas, int x, int y, int w, int h, const std::string& text, int maxScale,
+                 Rgba ink) {
     if (text.empty() || w <= 0 || h <= 0) {
         return;
     }
@@ -74,7 +75,8 @@ std::string FramePainter::animationOf(const std::string& frameName) {
 }
 
 std::string FramePainter::numberOf(const std::string& frameName) {
-    const std::string name = frameName.ends_with(".png") ? frameName.substr(0, frameName.size() - 4) : frameName;
+    const std::string name =
+        frameName.ends_with(".png") ? frameName.substr(0, frameName.size() - 4) : frameName;
     std::size_t start = name.size();
     while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1])) != 0) {
         --start;
@@ -125,10 +127,14 @@ FrameArt FramePainter::paint(const std::string& frameName, int width, int height
     const std::uint32_t hash = hashOf(subject);
     const std::string number = numberOf(frameName);
     // The last digits are enough to step through the cycle.
-    const int phase = number.empty() ? 0 : std::stoi(number.substr(number.size() - std::min<std::size_t>(number.size(), 6))) % CYCLE;
+    const int phase =
+        number.empty()
+            ? 0
+            : std::stoi(number.substr(number.size() - std::min<std::size_t>(number.size(), 6))) % CYCLE;
     // Each subject stands at its own place in the frame; the figure bobs.
     const double placeX = 0.5 + (static_cast<int>(hash % 25) - 12) / 100.0;
-    const int bob = static_cast<int>(std::lround(height * 0.02 * std::sin(2.0 * std::numbers::pi * phase / CYCLE)));
+    const int bob =
+        static_cast<int>(std::lround(height * 0.02 * std::sin(2.0 * std::numbers::pi * phase / CYCLE)));
     FrameArt art;
     art.x = std::clamp(static_cast<int>(std::lround(width * placeX - boxW / 2.0)), 0, width - boxW);
     art.y = std::clamp(static_cast<int>(std::lround(height * 0.52 - boxH / 2.0)) + bob, 0, height - boxH);
@@ -169,7 +175,8 @@ FrameArt FramePainter::paint(const std::string& frameName, int width, int height
     const int nameH = panelH * 3 / 10;
     drawCentred(canvas, panelX + 1, panelY + 1, panelW - 2, nameH, label, 4, ink);
     const int markerH = std::max(1, panelH / 8);
-    drawCentred(canvas, panelX + 1, panelY + nameH, panelW - 2, panelH - nameH - markerH - 2, number, 10, ink);
+    drawCentred(canvas, panelX + 1, panelY + nameH, panelW - 2, panelH - nameH - markerH - 2, number, 10,
+                ink);
     // The marker steps along the panel's foot with the frame number.
     const int markerW = std::max(1, panelW / CYCLE);
     canvas.fillRect(panelX + (panelW - markerW) * phase / (CYCLE - 1), panelY + panelH - markerH - 1, markerW,

@@ -69,7 +69,8 @@ bool MediaEncoder::writeClip(const std::string& name, double seconds, const std:
     // stretches the length in the header.
     const auto samples = static_cast<std::size_t>(frames) * ToneWriter::CLIP_SAMPLE_RATE / ClipPainter::FPS;
     const std::string track = path + ".wav.part";
-    if (!writeWhole(track, ToneWriter::wavOf(ToneWriter::clipTrack(name, samples), ToneWriter::CLIP_SAMPLE_RATE),
+    if (!writeWhole(track,
+                    ToneWriter::wavOf(ToneWriter::clipTrack(name, samples), ToneWriter::CLIP_SAMPLE_RATE),
                     error)) {
         return false;
     }
@@ -78,9 +79,10 @@ bool MediaEncoder::writeClip(const std::string& name, double seconds, const std:
     char size[32];
     std::snprintf(size, sizeof size, "%dx%d", painter.width(), painter.height());
     const bool ok = encodeTo(
-        {ffmpeg_, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size,
-         "-r", std::to_string(ClipPainter::FPS), "-i", "pipe:0", "-i", track, "-map", "0:v", "-map", "1:a", "-c:v",
-         "libx264", "-preset", "ultrafast", "-g", std::to_string(KEY_FRAME_INTERVAL), "-pix_fmt", "yuv420p",
+        {ffmpeg_, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+         size, "-r", std::to_string(ClipPainter::FPS), "-i", "pipe:0", "-i", track, "-map", "0:v", "-map",
+         "1:a", "-c:v", "libx264", "-preset", "ultrafast", "-g", std::to_string(KEY_FRAME_INTERVAL),
+         "-pix_fmt", "yuv420p",
          // One encoder thread: the pack encodes several clips at once.
          "-threads", "1", "-c:a", "aac", "-aac_coder", "fast", "-b:a", "48k", "-movflags", "+faststart"},
         [&](std::vector<std::uint8_t>& chunk) {

@@ -57,8 +57,8 @@ std::vector<std::uint8_t> PngWriter::encode(const Canvas& canvas, std::string& e
     png_set_write_fn(png, &out, appendBytes, flushNothing);
     png_set_compression_level(png, Z_BEST_SPEED);
     png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()),
-                 static_cast<png_uint_32>(canvas.height()), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(canvas.height()), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     const std::size_t stride = static_cast<std::size_t>(canvas.width()) * (opaque ? 3 : 4);

@@ -61,8 +61,8 @@ void splitFree(std::vector<Box>& free, const Box& used) {
 }  // namespace
 
 std::optional<std::vector<RectPacker::Placement>> RectPacker::packInto(const std::vector<Piece>& pieces,
-                                                                       int width, int height, int padding, Rule rule,
-                                                                       bool mayTurn) {
+                                                                       int width, int height, int padding,
+                                                                       Rule rule, bool mayTurn) {
     // Every piece claims its padding on the right and below; the border gets
     // the same padding on all four sides.
     std::vector<Box> free = {{padding, padding, width - padding, height - padding}};
@@ -78,7 +78,8 @@ std::optional<std::vector<RectPacker::Placement>> RectPacker::packInto(const std
         if (sideA != sideB) {
             return sideA > sideB;
         }
-        return std::int64_t{pieces[a].width} * pieces[a].height > std::int64_t{pieces[b].width} * pieces[b].height;
+        return std::int64_t{pieces[a].width} * pieces[a].height >
+               std::int64_t{pieces[b].width} * pieces[b].height;
     });
     std::vector<Placement> placements(pieces.size());
     for (std::size_t index : order) {
@@ -134,7 +135,8 @@ std::optional<std::vector<RectPacker::Placement>> RectPacker::packInto(const std
     return placements;
 }
 
-std::optional<RectPacker::Result> RectPacker::pack(const std::vector<Piece>& pieces, int maxSide, int padding) {
+std::optional<RectPacker::Result> RectPacker::pack(const std::vector<Piece>& pieces, int maxSide,
+                                                   int padding) {
     std::int64_t area = 0;
     int longest = 1;
     for (const Piece& piece : pieces) {
@@ -159,7 +161,8 @@ std::optional<RectPacker::Result> RectPacker::pack(const std::vector<Piece>& pie
     for (const auto& [w, h] : sizes) {
         for (const bool mayTurn : {true, false}) {
             for (const Rule rule : {Rule::ShortSide, Rule::LongSide, Rule::Area, Rule::BottomLeft}) {
-                if (std::optional<std::vector<Placement>> placements = packInto(pieces, w, h, padding, rule, mayTurn)) {
+                if (std::optional<std::vector<Placement>> placements =
+                        packInto(pieces, w, h, padding, rule, mayTurn)) {
                     return Result{w, h, std::move(*placements)};
                 }
             }

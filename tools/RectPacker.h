@@ -30,7 +30,8 @@ public:
     };
 
     // nullopt when the pieces do not fit an atlas of maxSide x maxSide.
-    [[nodiscard]] static std::optional<Result> pack(const std::vector<Piece>& pieces, int maxSide, int padding);
+    [[nodiscard]] static std::optional<Result> pack(const std::vector<Piece>& pieces, int maxSide,
+                                                    int padding);
     enum class Rule { ShortSide, LongSide, Area, BottomLeft };
 
     // One try at a fixed atlas size.

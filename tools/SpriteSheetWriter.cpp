@@ -91,7 +91,8 @@ Trimmed trim(const SheetFrame& frame, double share) {
 
 }  // namespace
 
-std::vector<std::uint8_t> SpriteSheetWriter::pvrBytes(int width, int height, const std::vector<std::uint8_t>& rgba,
+std::vector<std::uint8_t> SpriteSheetWriter::pvrBytes(int width, int height,
+                                                      const std::vector<std::uint8_t>& rgba,
                                                       AtlasFormat format, bool isPremultiplied) {
     const bool wide = format == AtlasFormat::Rgba8888;
     std::vector<std::uint8_t> out;
@@ -172,7 +173,8 @@ SpriteSheetFiles SpriteSheetWriter::write(const std::string& atlasName, const st
         area += static_cast<double>(std::max(frame.width, 1)) * std::max(frame.height, 1);
     }
     const double room = FILL * MAX_ATLAS_SIDE * MAX_ATLAS_SIDE;
-    double share = area > 0.0 ? std::min(FramePainter::FIGURE_SHARE, room / area) : FramePainter::FIGURE_SHARE;
+    double share =
+        area > 0.0 ? std::min(FramePainter::FIGURE_SHARE, room / area) : FramePainter::FIGURE_SHARE;
 
     auto attempt = [&frames](double tryShare, std::vector<Trimmed>& trimmed) {
         trimmed.clear();
@@ -216,8 +218,8 @@ SpriteSheetFiles SpriteSheetWriter::write(const std::string& atlasName, const st
         }
     }
     if (!packed) {
-        error = std::to_string(frames.size()) + " frames do not fit one " + std::to_string(MAX_ATLAS_SIDE) + "x" +
-                std::to_string(MAX_ATLAS_SIDE) + " atlas even with small figures";
+        error = std::to_string(frames.size()) + " frames do not fit one " + std::to_string(MAX_ATLAS_SIDE) +
+                "x" + std::to_string(MAX_ATLAS_SIDE) + " atlas even with small figures";
         return {};
     }
 
@@ -231,7 +233,8 @@ SpriteSheetFiles SpriteSheetWriter::write(const std::string& atlasName, const st
     // Listed by name, as exporters sort them.
     std::vector<std::size_t> order(frames.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return frames[a].name < frames[b].name; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return frames[a].name < frames[b].name; });
 
     std::string plist =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -268,12 +271,14 @@ SpriteSheetFiles SpriteSheetWriter::write(const std::string& atlasName, const st
         plist += "        </dict>\n";
     }
     plist += "    </dict>\n    <key>metadata</key>\n    <dict>\n";
-    plist += std::string("        <key>format</key>\n        <integer>") + (formatThree ? "3" : "2") + "</integer>\n";
+    plist += std::string("        <key>format</key>\n        <integer>") + (formatThree ? "3" : "2") +
+             "</integer>\n";
     if (formatThree) {
         plist += "        <key>pixelFormat</key>\n        <string>RGBA4444</string>\n";
         plist += "        <key>premultiplyAlpha</key>\n        <true/>\n";
     }
-    plist += "        <key>realTextureFileName</key>\n        <string>" + xmlEscaped(atlasName) + "</string>\n";
+    plist +=
+        "        <key>realTextureFileName</key>\n        <string>" + xmlEscaped(atlasName) + "</string>\n";
     plist += "        <key>size</key>\n        <string>" + pair(atlasWidth, atlasHeight) + "</string>\n";
     plist += "        <key>textureFileName</key>\n        <string>" + xmlEscaped(atlasName) + "</string>\n";
     plist += "    </dict>\n</dict>\n</plist>\n";

@@ -21,5 +21,6 @@ public:
     [[nodiscard]] static std::vector<std::uint8_t> wav(const std::string& name, double seconds);
     // `samples` samples at CLIP_SAMPLE_RATE.
     [[nodiscard]] static std::vector<std::uint8_t> clipTrack(const std::string& name, std::size_t samples);
-    [[nodiscard]] static std::vector<std::uint8_t> wavOf(const std::vector<std::uint8_t>& pcm, int sampleRate);
+    [[nodiscard]] static std::vector<std::uint8_t> wavOf(const std::vector<std::uint8_t>& pcm,
+                                                         int sampleRate);
 };

@@ -52,8 +52,10 @@ void BM_PlayToFirstSampleAtTheDevice(benchmark::State& state) {
                     loud = true;
                     if (probe->armed.exchange(false)) {
                         // The driver plays the buffer from now on: frame f is f frames later.
-                        const auto offset = std::chrono::nanoseconds(static_cast<long long>(f) * 1000000000LL / RATE);
-                        probe->arrival = std::chrono::duration_cast<std::chrono::nanoseconds>(now + offset).count();
+                        const auto offset =
+                            std::chrono::nanoseconds(static_cast<long long>(f) * 1000000000LL / RATE);
+                        probe->arrival =
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(now + offset).count();
                     }
                     break;
                 }
@@ -76,8 +78,9 @@ void BM_PlayToFirstSampleAtTheDevice(benchmark::State& state) {
             std::this_thread::yield();
         }
         const double seconds =
-            static_cast<double>(probe->arrival.load() -
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(played.time_since_epoch()).count()) /
+            static_cast<double>(
+                probe->arrival.load() -
+                std::chrono::duration_cast<std::chrono::nanoseconds>(played.time_since_epoch()).count()) /
             1e9;
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);

@@ -22,7 +22,8 @@ struct Dirs {
 
 const Dirs& dirs() {
     static const Dirs made = [] {
-        const fs::path root = fs::temp_directory_path() / ("episode-lookup-bench-" + std::to_string(::getpid()));
+        const fs::path root =
+            fs::temp_directory_path() / ("episode-lookup-bench-" + std::to_string(::getpid()));
         Dirs d{root / "storage", root / "pack"};
         fs::create_directories(d.storage);
         fs::create_directories(d.pack);

@@ -307,22 +307,24 @@ void BM_WholeEpisodeFramesDrawn(benchmark::State& state) {
         state.SkipWithError("the episode did not come home; generate the pack (target asset_pack) first");
         return;
     }
-    std::printf("\ndrawn at 1280 x 720\n%-36s %7s %9s %9s %10s %8s %11s %11s %11s %12s %13s\n", "frames", "count",
-                "calls max", "quads max", "culled max", "uploads", "draw p50 us", "draw p99 us", "draw max us",
-                "build p99 us", "frame mean us");
+    std::printf("\ndrawn at 1280 x 720\n%-36s %7s %9s %9s %10s %8s %11s %11s %11s %12s %13s\n", "frames",
+                "count", "calls max", "quads max", "culled max", "uploads", "draw p50 us", "draw p99 us",
+                "draw max us", "build p99 us", "frame mean us");
     for (const auto& [bucket, draw] : draws) {
         if (draw.us.empty()) {
             continue;
         }
         const FrameCost& frame = frames[bucket];
         std::printf("%-36s %7zu %9d %9d %10d %8ld %11.1f %11.1f %11.1f %12.1f %13.1f\n", bucket.c_str(),
-                    draw.us.size(), draw.mostCalls, draw.mostQuads, draw.mostCulled, draw.uploads, percentile(draw.us, 0.5), percentile(draw.us, 0.99),
+                    draw.us.size(), draw.mostCalls, draw.mostQuads, draw.mostCulled, draw.uploads,
+                    percentile(draw.us, 0.5), percentile(draw.us, 0.99),
                     *std::max_element(draw.us.begin(), draw.us.end()), percentile(draw.buildUs, 0.99),
                     frame.totalUs / static_cast<double>(std::max(1L, frame.frames)));
     }
     for (const auto& [bucket, draw] : draws) {
         if (!draw.mostCallsFrame.empty()) {
-            std::printf("%s, the frame with the most draw calls: %s\n", bucket.c_str(), draw.mostCallsFrame.c_str());
+            std::printf("%s, the frame with the most draw calls: %s\n", bucket.c_str(),
+                        draw.mostCallsFrame.c_str());
         }
     }
     std::printf("\nmost draw calls in a game frame, by game:\n");

@@ -59,7 +59,8 @@ std::size_t residentOf(pid_t pid) {
     unsigned long long resident = 0;
     const int read = std::fscanf(file, "%llu %llu", &size, &resident);
     std::fclose(file);
-    return read == 2 ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+    return read == 2 ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))
+                     : 0;
 }
 
 }  // namespace
@@ -148,7 +149,8 @@ std::size_t DemoProcess::largestMegabytes(const std::string& output) {
             continue;
         }
         const std::size_t begin = line.find_last_of(' ', line.size() - 4);
-        const double megabytes = std::strtod(line.c_str() + (begin == std::string::npos ? 0 : begin + 1), nullptr);
+        const double megabytes =
+            std::strtod(line.c_str() + (begin == std::string::npos ? 0 : begin + 1), nullptr);
         most = std::max(most, megabytes);
     }
     return static_cast<std::size_t>(most * 1024.0 * 1024.0);

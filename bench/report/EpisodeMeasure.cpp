@@ -67,10 +67,14 @@ std::string inFront(const CActivity** activityOut) {
     CActivity* activity = controller->getCurrentActivity();
     if (controller->getScreen() != SCREEN_ACTIVITY || activity == nullptr) {
         switch (controller->getScreen()) {
-            case SCREEN_SPLASH: return "(splash)";
-            case SCREEN_HOME: return "(home)";
-            case SCREEN_INTRO_VIDEO: return "(intro clip)";
-            default: return "(screen " + std::to_string(controller->getScreen()) + ")";
+            case SCREEN_SPLASH:
+                return "(splash)";
+            case SCREEN_HOME:
+                return "(home)";
+            case SCREEN_INTRO_VIDEO:
+                return "(intro clip)";
+            default:
+                return "(screen " + std::to_string(controller->getScreen()) + ")";
         }
     }
     *activityOut = activity;
@@ -134,7 +138,8 @@ EpisodeFigures::Loaded measureLoaded(const Census& before, const Census& now, Gl
         const bool decodedThen = texture->getEncodedSize() == 0;
         loaded.decodedThen += decodedThen ? 1 : 0;
         std::ifstream in(file, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         const auto start = Clock::now();
         engine::Texture2D* copy = engine::Texture2D::createWithData(std::move(bytes), file);
         engine::TexturePixels scratch;
@@ -288,7 +293,8 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
             }
             // The clip beneath a lead-in is uploaded anew each frame it moves;
             // only a texture the renderer did not hold before is a first draw.
-            const std::size_t held = pictures.renderer() != nullptr ? pictures.renderer()->getTextureCount() : 0;
+            const std::size_t held =
+                pictures.renderer() != nullptr ? pictures.renderer()->getTextureCount() : 0;
             // The clip pictures are the simulated host's work, reported apart.
             const auto clipsStart = Clock::now();
             if (figures.failure.empty() && !pictures.showClips(error)) {
@@ -305,7 +311,8 @@ EpisodeFigures EpisodeMeasure::run(bool drawn, int width, int height, GlReferenc
             pictures.present();
             drawUs = microsBetween(drawStart, drawDone);
             waitUs = microsBetween(drawDone, Clock::now());
-            const std::size_t heldNow = pictures.renderer() != nullptr ? pictures.renderer()->getTextureCount() : 0;
+            const std::size_t heldNow =
+                pictures.renderer() != nullptr ? pictures.renderer()->getTextureCount() : 0;
             uploads = heldNow > held ? static_cast<int>(heldNow - held) : 0;
             const std::size_t textureBytes = engine::TextureCache::getTextureMemoryBytes();
             const std::size_t rss = residentBytes(statm);

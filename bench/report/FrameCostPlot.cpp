@@ -53,8 +53,8 @@ void FrameCostPlot::drawAxis(Canvas& canvas) const {
         const int x = xFor(us);
         canvas.fillRect(x, TOP - 6, 1, bottom - TOP + 12, GRID);
         const std::string text = microseconds(us);
-        BitmapFont::draw(canvas, x - BitmapFont::textWidth(text, LABEL_SCALE) / 2, bottom + 12, text, LABEL_SCALE,
-                         INK);
+        BitmapFont::draw(canvas, x - BitmapFont::textWidth(text, LABEL_SCALE) / 2, bottom + 12, text,
+                         LABEL_SCALE, INK);
     }
     const std::string title = "FRAME COST (LOG SCALE)";
     BitmapFont::draw(canvas, xFor(std::sqrt(MIN_US * MAX_US)) - BitmapFont::textWidth(title, LABEL_SCALE) / 2,
@@ -63,7 +63,8 @@ void FrameCostPlot::drawAxis(Canvas& canvas) const {
 }
 
 void FrameCostPlot::drawLegend(Canvas& canvas) const {
-    BitmapFont::draw(canvas, 20, 16, "FRAME COST PER ACTIVITY: P50 / P99 / MAX, WITHOUT AND WITH DRAWING (1280 X 720)",
+    BitmapFont::draw(canvas, 20, 16,
+                     "FRAME COST PER ACTIVITY: P50 / P99 / MAX, WITHOUT AND WITH DRAWING (1280 X 720)",
                      LABEL_SCALE, INK);
     int x = 20;
     const int y = 50;
@@ -105,8 +106,8 @@ Canvas FrameCostPlot::draw() const {
         }
         const int labelScale = BitmapFont::textWidth(r.label, LABEL_SCALE) <= LEFT - 16 ? LABEL_SCALE : 1;
         BitmapFont::draw(canvas, LEFT - 8 - BitmapFont::textWidth(r.label, labelScale),
-                         rowTop(row) + BAR_HEIGHT + 1 - BitmapFont::textHeight(labelScale) / 2, r.label, labelScale,
-                         INK);
+                         rowTop(row) + BAR_HEIGHT + 1 - BitmapFont::textHeight(labelScale) / 2, r.label,
+                         labelScale, INK);
         const Costs* costs[2] = {&r.headless, &r.drawn};
         for (int bar = 0; bar < 2; ++bar) {
             const Costs& c = *costs[bar];

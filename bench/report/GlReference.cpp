@@ -86,7 +86,8 @@ bool GlReference::open(int width, int height, std::string& error) {
     }
     // A half-transparent picture of the frame's size, so every pixel is read,
     // blended and written as a background with sprites over it would be.
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                                     4);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>((i * 7) & 0x7f);
     }
@@ -149,14 +150,30 @@ double GlReference::uploadUs(const engine::TexturePixels& pixels) {
     GLenum format = GL_RGBA;
     GLenum type = GL_UNSIGNED_BYTE;
     switch (pixels.format) {
-        case Format::RGBA8888: break;
-        case Format::RGB888: format = GL_RGB; break;
-        case Format::RGBA4444: type = GL_UNSIGNED_SHORT_4_4_4_4; break;
-        case Format::RGBA5551: type = GL_UNSIGNED_SHORT_5_5_5_1; break;
-        case Format::RGB565: format = GL_RGB; type = GL_UNSIGNED_SHORT_5_6_5; break;
-        case Format::A8: format = GL_ALPHA; break;
-        case Format::L8: format = GL_LUMINANCE; break;
-        case Format::LA88: format = GL_LUMINANCE_ALPHA; break;
+        case Format::RGBA8888:
+            break;
+        case Format::RGB888:
+            format = GL_RGB;
+            break;
+        case Format::RGBA4444:
+            type = GL_UNSIGNED_SHORT_4_4_4_4;
+            break;
+        case Format::RGBA5551:
+            type = GL_UNSIGNED_SHORT_5_5_5_1;
+            break;
+        case Format::RGB565:
+            format = GL_RGB;
+            type = GL_UNSIGNED_SHORT_5_6_5;
+            break;
+        case Format::A8:
+            format = GL_ALPHA;
+            break;
+        case Format::L8:
+            format = GL_LUMINANCE;
+            break;
+        case Format::LA88:
+            format = GL_LUMINANCE_ALPHA;
+            break;
     }
     const auto start = Clock::now();
     GLuint texture = 0;

@@ -105,8 +105,9 @@ std::string loadAverage() {
 int cpusAvailable() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                       : static_cast<int>(std::thread::hardware_concurrency());
+    return sched_getaffinity(0, sizeof set, &set) == 0
+               ? CPU_COUNT(&set)
+               : static_cast<int>(std::thread::hardware_concurrency());
 }
 
 std::string rasteriserThreads() {
@@ -114,7 +115,8 @@ std::string rasteriserThreads() {
     if (set != nullptr) {
         return std::string("LP_NUM_THREADS=") + set;
     }
-    return "LP_NUM_THREADS unset: llvmpipe takes one thread per CPU (" + std::to_string(cpusAvailable()) + ")";
+    return "LP_NUM_THREADS unset: llvmpipe takes one thread per CPU (" + std::to_string(cpusAvailable()) +
+           ")";
 }
 
 std::string runCommand(const std::string& command) {
@@ -153,8 +155,10 @@ int main(int argc, char** argv) {
         } else if (name == "--clip-seconds") {
             options.clipSeconds = std::strtod(value.c_str(), nullptr);
         } else {
-            std::fprintf(stderr, "bench_report: unknown option %s (options: --pack --episode --bench-dir --out --work --clip-seconds)\n",
-                         name.c_str());
+            std::fprintf(
+                stderr,
+                "bench_report: unknown option %s (options: --pack --episode --bench-dir --out --work --clip-seconds)\n",
+                name.c_str());
             return 2;
         }
     }
@@ -212,19 +216,19 @@ int main(int argc, char** argv) {
     // --- the demo as a child process ------------------------------------------
     const std::string shots = options.work + "/shots";
     fs::remove_all(shots, ec);
-    const DemoProcess::Result shotDemo = DemoProcess::run(
-        {options.episode, "demo", "--assets", options.pack, "--out", shots, "--shots"});
+    const DemoProcess::Result shotDemo =
+        DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out", shots, "--shots"});
     const DemoProcess::Result oneDemo =
-        DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out", options.work + "/demo-1",
-                          "--episodes", "1"});
+        DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out",
+                          options.work + "/demo-1", "--episodes", "1"});
     const DemoProcess::Result manyDemo =
-        DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out", options.work + "/demo-20",
-                          "--episodes", std::to_string(EPISODES_FOR_GROWTH)});
+        DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out",
+                          options.work + "/demo-20", "--episodes", std::to_string(EPISODES_FOR_GROWTH)});
     const std::string timelinePath = options.benchDir + "/episode-timeline.json";
     fs::remove(timelinePath, ec);
     const DemoProcess::Result timelineDemo =
-        DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out", options.work + "/demo-timeline",
-                          "--timeline", timelinePath});
+        DemoProcess::run({options.episode, "demo", "--assets", options.pack, "--out",
+                          options.work + "/demo-timeline", "--timeline", timelinePath});
     std::printf("  demo processes done\n");
     std::fflush(stdout);
 
@@ -247,16 +251,16 @@ int main(int argc, char** argv) {
     }
     std::printf("  micro-benchmarks done\n");
     std::fflush(stdout);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
     // ============================ the report ===================================
     const double loopCost = loopBefore.p50();
     std::string text;
     text += "# Performance report\n\n";
-    text += "Written by `make bench` (bench/report). Every figure is measured in this run; each table gives its "
-            "target, the ratio figure / target and a met / missed mark. Times are wall-clock on a machine shared "
-            "with other work, so the load is given.\n\n";
+    text +=
+        "Written by `make bench` (bench/report). Every figure is measured in this run; each table gives its "
+        "target, the ratio figure / target and a met / missed mark. Times are wall-clock on a machine shared "
+        "with other work, so the load is given.\n\n";
     Table machine({"", ""});
     machine.addRow({"CPU", firstLineWith(readFile("/proc/cpuinfo"), "model name")});
     machine.addRow({"cores", std::to_string(std::thread::hardware_concurrency()) + " (" +
@@ -273,7 +277,8 @@ int main(int argc, char** argv) {
         text += "**No GL context could be made** (" + glError + "): nothing drawn is reported.\n\n";
     }
     const auto statusLine = [](const EpisodeFigures& run, const char* what) {
-        return std::string(what) + ": " + (run.status == 0 ? "came home" : "status " + std::to_string(run.status)) +
+        return std::string(what) + ": " +
+               (run.status == 0 ? "came home" : "status " + std::to_string(run.status)) +
                (run.failure.empty() ? "" : " (" + run.failure + ")") + "; " + run.verdict;
     };
     text += "- " + statusLine(headless, "headless episode") + "\n";
@@ -281,14 +286,17 @@ int main(int argc, char** argv) {
 
     // --- reference -----------------------------------------------------------------
     text += "## The reference: a bare GLES 2 loop\n\n";
-    text += "One full-screen textured, blended quad of 1280 x 720 per frame, cleared and waited for (glFinish), in "
-            "its own surfaceless EGL context (the kind the simulated host draws in), " +
-            std::to_string(LOOP_FRAMES) + " frames before and after the episode. Its p50 before the episode "
-            "is the cost the drawn frame targets are multiples of.\n\n";
+    text +=
+        "One full-screen textured, blended quad of 1280 x 720 per frame, cleared and waited for (glFinish), in "
+        "its own surfaceless EGL context (the kind the simulated host draws in), " +
+        std::to_string(LOOP_FRAMES) +
+        " frames before and after the episode. Its p50 before the episode "
+        "is the cost the drawn frame targets are multiples of.\n\n";
     Table loopTable({"loop", "p50 ms", "p99 ms", "max ms", "context + shader set-up ms"});
     loopTable.addRow({"before the episode", ms(loopBefore.p50()), ms(loopBefore.p99()), ms(loopBefore.max()),
                       ms(reference.setUpUs())});
-    loopTable.addRow({"after the episode", ms(loopAfter.p50()), ms(loopAfter.p99()), ms(loopAfter.max()), "-"});
+    loopTable.addRow(
+        {"after the episode", ms(loopAfter.p50()), ms(loopAfter.p99()), ms(loopAfter.max()), "-"});
     text += loopTable.markdown() + "\n";
 
     const std::string drawnHow =
@@ -298,10 +306,12 @@ int main(int argc, char** argv) {
                   Table::number(options.clipSeconds, 0) + " s";
     // --- frames per part ----------------------------------------------------------
     text += "## Frames per activity, without drawing\n\n";
-    text += "Each frame the app runs (host tick excluded), with the dispatch of any touch it answers; charged to "
-            "the game or lead-in in front as it began. Switch frames are in their own table. Target: p99 at most " +
-            us1(HEADLESS_P99_US) + " us for every activity.\n\n";
-    Table headlessTable({"part", "frames", "mean us", "p50 us", "p99 us", "max us", "target p99 us", "ratio", ""});
+    text +=
+        "Each frame the app runs (host tick excluded), with the dispatch of any touch it answers; charged to "
+        "the game or lead-in in front as it began. Switch frames are in their own table. Target: p99 at most " +
+        us1(HEADLESS_P99_US) + " us for every activity.\n\n";
+    Table headlessTable(
+        {"part", "frames", "mean us", "p50 us", "p99 us", "max us", "target p99 us", "ratio", ""});
     for (const std::string& part : headless.partOrder) {
         const EpisodeFigures::Part& p = headless.parts.at(part);
         const bool counted = isActivity(part);
@@ -322,17 +332,20 @@ int main(int argc, char** argv) {
     };
     if (haveGl) {
         text += "## Frames per activity, drawn at 1280 x 720\n\n";
-        text += "Drawn through SimPictures draw + present: " + drawnHow + " (" + std::to_string(drawn.drawnFrames) +
-                " of " + std::to_string(drawn.frames) + " frames; the first frame drawn after undrawn ones catches up "
-                "on the clip beneath and is left out of these figures). Each drawn frame: the app's frame, the "
-                "draw call (CPU side: scene walk, batching, submission) and the wait for the rasteriser. Targets against the loop's p50 of " +
-                ms(loopCost) + " ms: p99 at most " + Table::number(DRAWN_P99_TIMES_LOOP, 1) + "x (" +
-                ms(DRAWN_P99_TIMES_LOOP * loopCost) + " ms), max at most " + Table::number(DRAWN_MAX_TIMES_LOOP, 1) +
-                "x (" + ms(DRAWN_MAX_TIMES_LOOP * loopCost) + " ms). " + rasteriserThreads() + ".\n\n";
-        Table drawnTable({"part", "frames", "mean ms", "p50 ms", "p99 ms", "max ms", "p99 / loop", "", "max / loop",
-                          ""});
-        Table cpuTable({"part", "draw call p50 us", "draw call p99 us", "draw call max us", "target p99 us", "ratio",
-                        "", "thread CPU p99 us", "wait p99 ms", "frames that uploaded"});
+        text +=
+            "Drawn through SimPictures draw + present: " + drawnHow + " (" +
+            std::to_string(drawn.drawnFrames) + " of " + std::to_string(drawn.frames) +
+            " frames; the first frame drawn after undrawn ones catches up "
+            "on the clip beneath and is left out of these figures). Each drawn frame: the app's frame, the "
+            "draw call (CPU side: scene walk, batching, submission) and the wait for the rasteriser. Targets against the loop's p50 of " +
+            ms(loopCost) + " ms: p99 at most " + Table::number(DRAWN_P99_TIMES_LOOP, 1) + "x (" +
+            ms(DRAWN_P99_TIMES_LOOP * loopCost) + " ms), max at most " +
+            Table::number(DRAWN_MAX_TIMES_LOOP, 1) + "x (" + ms(DRAWN_MAX_TIMES_LOOP * loopCost) + " ms). " +
+            rasteriserThreads() + ".\n\n";
+        Table drawnTable(
+            {"part", "frames", "mean ms", "p50 ms", "p99 ms", "max ms", "p99 / loop", "", "max / loop", ""});
+        Table cpuTable({"part", "draw call p50 us", "draw call p99 us", "draw call max us", "target p99 us",
+                        "ratio", "", "thread CPU p99 us", "wait p99 ms", "frames that uploaded"});
         for (const std::string& part : drawn.partOrder) {
             const EpisodeFigures::Part& p = drawn.parts.at(part);
             const bool counted = isActivity(part);
@@ -348,8 +361,8 @@ int main(int argc, char** argv) {
             cpuTable.addRow({part, us1(p.draw.p50()), us1(p.draw.p99()), us1(p.draw.max()),
                              counted ? us1(CPU_SIDE_P99_US) : "-",
                              counted ? Table::ratio(p.draw.p99(), CPU_SIDE_P99_US) : "-",
-                             counted ? Table::mark(cpuMet) : "(screen)", us1(p.drawCpu.p99()), ms(p.wait.p99()),
-                             std::to_string(p.uploadFrames.count())});
+                             counted ? Table::mark(cpuMet) : "(screen)", us1(p.drawCpu.p99()),
+                             ms(p.wait.p99()), std::to_string(p.uploadFrames.count())});
             if (counted && p99Ratio > 1.0) {
                 missed("drawn frame p99 at most 1.5x the loop", part);
             }
@@ -362,19 +375,22 @@ int main(int argc, char** argv) {
         }
         text += drawnTable.markdown() + "\n";
         text += "### The CPU side of the drawn frame\n\n";
-        text += "The draw call alone (the wait for the rasteriser is the present after it; the simulated host's clip "
-                "decoding is timed apart, below). The target is checked on wall time; the thread's own CPU time "
-                "beside it leaves out preemption. Target: p99 at most " +
-                us1(CPU_SIDE_P99_US) + " us. A frame whose draw uploads textures (first draw) is counted too.\n\n";
+        text +=
+            "The draw call alone (the wait for the rasteriser is the present after it; the simulated host's clip "
+            "decoding is timed apart, below). The target is checked on wall time; the thread's own CPU time "
+            "beside it leaves out preemption. Target: p99 at most " +
+            us1(CPU_SIDE_P99_US) +
+            " us. A frame whose draw uploads textures (first draw) is counted too.\n\n";
         text += cpuTable.markdown() + "\n";
     }
 
     // --- touch ---------------------------------------------------------------------
     text += "## Touches inside the frame they land in\n\n";
-    text += "A touch the child lands between frames is dispatched before the next frame; a listener ahead of all "
-            "others notes when dispatch begins, and the dispatch up to that frame's start is added to the frame "
-            "(touch down and move; a lift's dispatch, after the frame, is not timed). Headless; the frame target "
-            "applies.\n\n";
+    text +=
+        "A touch the child lands between frames is dispatched before the next frame; a listener ahead of all "
+        "others notes when dispatch begins, and the dispatch up to that frame's start is added to the frame "
+        "(touch down and move; a lift's dispatch, after the frame, is not timed). Headless; the frame target "
+        "applies.\n\n";
     Table touchTable({"part", "touch frames", "dispatch p50 us", "dispatch p99 us", "frame with touch p99 us",
                       "max us", "target p99 us", "ratio", ""});
     for (const std::string& part : headless.partOrder) {
@@ -397,16 +413,18 @@ int main(int argc, char** argv) {
 
     // --- switches -------------------------------------------------------------------
     text += "## Activity switches\n\n";
-    text += "The frame in which the current activity changed (create, set-up, sheets loaded, the previous one "
-            "deleted, caches purged). CPU time apart from decoding and uploading = the headless switch frame (the "
-            "better of two runs) less "
-            "the decoding of the textures it decoded (measured by decoding the same files again, outside the "
-            "frame; a headless run has no renderer, so it neither decodes nor uploads: a drawn run does both as "
-            "the textures load, see below). Target at most " +
-            ms(SWITCH_US, 0) + " ms. Cache changes and texture bytes from the drawn run (texture bytes before the "
-            "switch frame and after it is drawn).\n\n";
-    Table switchTable({"#", "from", "to", "at s", "frame ms", "decoding in it ms", "apart ms", "target ms", "ratio",
-                       "", "sprite frames", "textures", "texture MB before -> after"});
+    text +=
+        "The frame in which the current activity changed (create, set-up, sheets loaded, the previous one "
+        "deleted, caches purged). CPU time apart from decoding and uploading = the headless switch frame (the "
+        "better of two runs) less "
+        "the decoding of the textures it decoded (measured by decoding the same files again, outside the "
+        "frame; a headless run has no renderer, so it neither decodes nor uploads: a drawn run does both as "
+        "the textures load, see below). Target at most " +
+        ms(SWITCH_US, 0) +
+        " ms. Cache changes and texture bytes from the drawn run (texture bytes before the "
+        "switch frame and after it is drawn).\n\n";
+    Table switchTable({"#", "from", "to", "at s", "frame ms", "decoding in it ms", "apart ms", "target ms",
+                       "ratio", "", "sprite frames", "textures", "texture MB before -> after"});
     // One frame each: a single preemption on a busy machine would decide it,
     // so the better of the two headless runs counts (the same switches).
     const bool sameSwitches = headlessAgain.switches.size() == headless.switches.size();
@@ -418,9 +436,10 @@ int main(int argc, char** argv) {
         const EpisodeFigures::Switch* d = i < drawn.switches.size() ? &drawn.switches[i] : nullptr;
         const double apart = s.frameUs - s.loaded.decodedThenUs;
         const bool met = Table::meets(apart, SWITCH_US);
-        switchTable.addRow({std::to_string(i + 1), s.from, s.to, Table::number(s.episodeSeconds, 1), ms(s.frameUs),
-                            ms(s.loaded.decodedThenUs), ms(apart), ms(SWITCH_US, 0), Table::ratio(apart, SWITCH_US),
-                            Table::mark(met), (s.spriteFrames >= 0 ? "+" : "") + std::to_string(s.spriteFrames),
+        switchTable.addRow({std::to_string(i + 1), s.from, s.to, Table::number(s.episodeSeconds, 1),
+                            ms(s.frameUs), ms(s.loaded.decodedThenUs), ms(apart), ms(SWITCH_US, 0),
+                            Table::ratio(apart, SWITCH_US), Table::mark(met),
+                            (s.spriteFrames >= 0 ? "+" : "") + std::to_string(s.spriteFrames),
                             (s.textures >= 0 ? "+" : "") + std::to_string(s.textures),
                             d != nullptr ? mb(static_cast<double>(d->textureBytesBefore)) + " -> " +
                                                mb(static_cast<double>(d->textureBytesAfter))
@@ -433,12 +452,14 @@ int main(int argc, char** argv) {
 
     if (haveGl) {
         text += "### Decoding and uploading per step\n\n";
-        text += "The textures each switch brought into the cache: their GL bytes, decoding them again the way the "
-                "engine does (outside the frames), uploading those pixels bare into the reference context (the "
-                "limit), and what the step's draw calls that uploaded cost in the run (decoding included where it "
-                "happens at first draw). Target: decoded during set-up, never at first draw.\n\n";
-        Table loadTable({"#", "step", "new textures", "MB", "decode ms", "bare upload ms", "first draws in run ms",
-                         "uploads", "(first draws - decode at draw) / bare", "decoded in set-up", ""});
+        text +=
+            "The textures each switch brought into the cache: their GL bytes, decoding them again the way the "
+            "engine does (outside the frames), uploading those pixels bare into the reference context (the "
+            "limit), and what the step's draw calls that uploaded cost in the run (decoding included where it "
+            "happens at first draw). Target: decoded during set-up, never at first draw.\n\n";
+        Table loadTable({"#", "step", "new textures", "MB", "decode ms", "bare upload ms",
+                         "first draws in run ms", "uploads", "(first draws - decode at draw) / bare",
+                         "decoded in set-up", ""});
         for (std::size_t i = 0; i < drawn.switches.size(); ++i) {
             const EpisodeFigures::Switch& s = drawn.switches[i];
             if (s.loaded.textures == 0 && s.uploads == 0) {
@@ -446,14 +467,15 @@ int main(int argc, char** argv) {
             }
             const double decodeAtDraw = s.loaded.decodeUs - s.loaded.decodedThenUs;
             const bool met = s.loaded.decodedThen == s.loaded.textures;
-            loadTable.addRow({std::to_string(i + 1), s.to, std::to_string(s.loaded.textures),
-                              mb(static_cast<double>(s.loaded.bytes), 2), ms(s.loaded.decodeUs),
-                              ms(s.loaded.bareUploadUs), ms(s.firstDrawsUs), std::to_string(s.uploads),
-                              s.loaded.bareUploadUs > 0.0
-                                  ? Table::number((s.firstDrawsUs - decodeAtDraw) / s.loaded.bareUploadUs, 2)
-                                  : "-",
-                              std::to_string(s.loaded.decodedThen) + " of " + std::to_string(s.loaded.textures),
-                              Table::mark(met)});
+            loadTable.addRow(
+                {std::to_string(i + 1), s.to, std::to_string(s.loaded.textures),
+                 mb(static_cast<double>(s.loaded.bytes), 2), ms(s.loaded.decodeUs), ms(s.loaded.bareUploadUs),
+                 ms(s.firstDrawsUs), std::to_string(s.uploads),
+                 s.loaded.bareUploadUs > 0.0
+                     ? Table::number((s.firstDrawsUs - decodeAtDraw) / s.loaded.bareUploadUs, 2)
+                     : "-",
+                 std::to_string(s.loaded.decodedThen) + " of " + std::to_string(s.loaded.textures),
+                 Table::mark(met)});
             if (!met) {
                 missed("decoding during set-up, never at first draw", std::to_string(i + 1) + " " + s.to);
             }
@@ -462,9 +484,10 @@ int main(int argc, char** argv) {
     }
 
     text += "### Loading stages after a switch\n\n";
-    text += "Frames after a switch that added sprite frames or textures (the staged loads, e.g. Activity17's and "
-            "Activity26's), headless, the better of two runs. Held to the switch target: CPU time apart from decoding at most " +
-            ms(SWITCH_US, 0) + " ms.\n\n";
+    text +=
+        "Frames after a switch that added sprite frames or textures (the staged loads, e.g. Activity17's and "
+        "Activity26's), headless, the better of two runs. Held to the switch target: CPU time apart from decoding at most " +
+        ms(SWITCH_US, 0) + " ms.\n\n";
     Table stageTable({"part", "s after switch", "frame ms", "sprite frames", "textures", "new files", "MB",
                       "decoding in it ms", "apart ms", "ratio", ""});
     const bool sameStages = headlessAgain.stages.size() == headless.stages.size();
@@ -477,9 +500,9 @@ int main(int argc, char** argv) {
         const bool met = Table::meets(apart, SWITCH_US);
         stageTable.addRow({stage.part, Table::number(stage.secondsAfterSwitch, 2), ms(stage.frameUs),
                            "+" + std::to_string(stage.spriteFrames), "+" + std::to_string(stage.textures),
-                           std::to_string(stage.loaded.textures), mb(static_cast<double>(stage.loaded.bytes), 2),
-                           ms(stage.loaded.decodedThenUs), ms(apart), Table::ratio(apart, SWITCH_US),
-                           Table::mark(met)});
+                           std::to_string(stage.loaded.textures),
+                           mb(static_cast<double>(stage.loaded.bytes), 2), ms(stage.loaded.decodedThenUs),
+                           ms(apart), Table::ratio(apart, SWITCH_US), Table::mark(met)});
         if (!met) {
             missed("loading stage apart from decoding at most 5 ms", stage.part);
         }
@@ -487,29 +510,32 @@ int main(int argc, char** argv) {
     text += stageTable.markdown() + "\n";
     const bool gamePlay18 = std::find(headless.classesSeen.begin(), headless.classesSeen.end(),
                                       "Activity18GamePlay") != headless.classesSeen.end();
-    text += gamePlay18 ? "Activity18GamePlay was reached: its init frame is its switch above.\n\n"
-                       : "Activity18GamePlay (which loads its eleven sheets in init) is not reached by the "
-                         "episode's flow (no step names it next and no thumbnail opens it), so it has no init "
-                         "frame to report.\n\n";
+    text += gamePlay18
+                ? "Activity18GamePlay was reached: its init frame is its switch above.\n\n"
+                : "Activity18GamePlay (which loads its eleven sheets in init) is not reached by the "
+                  "episode's flow (no step names it next and no thumbnail opens it), so it has no init "
+                  "frame to report.\n\n";
 
     // --- launch ------------------------------------------------------------------------
     text += "## Launch to the first drawn home frame\n\n";
     // The context is made before the launch, as a device makes its surface
     // first, so none of these figures holds the set-up.
     const double launchApart = launch.launchUs + launch.framesToHomeUs + launch.firstHomeFrameUs;
-    text += "The app's launch, its frames up to the home screen (" + std::to_string(launch.framesToHome) +
-            " frames of the splash clip, not drawn: their time on a device is the clip's), then the first home "
-            "frame drawn and presented. The GL context and renderer are made first, as a device makes its surface "
-            "before the app launches, and reported apart; the launch then decodes and uploads what it loads."
-            + (launch.failure.empty() ? "" : " Failure: " + launch.failure) + "\n\n";
+    text +=
+        "The app's launch, its frames up to the home screen (" + std::to_string(launch.framesToHome) +
+        " frames of the splash clip, not drawn: their time on a device is the clip's), then the first home "
+        "frame drawn and presented. The GL context and renderer are made first, as a device makes its surface "
+        "before the app launches, and reported apart; the launch then decodes and uploads what it loads." +
+        (launch.failure.empty() ? "" : " Failure: " + launch.failure) + "\n\n";
     Table launchTable({"figure", "ms", "target ms", "ratio", ""});
     launchTable.addRow({"launch (delegate)", ms(launch.launchUs), "", "", ""});
     launchTable.addRow({"frames to home", ms(launch.framesToHomeUs), "", "", ""});
     launchTable.addRow({"first home frame drawn", ms(launch.firstHomeFrameUs), "", "", ""});
-    launchTable.addRow({"EGL context + renderer set-up, before the launch (apart)", ms(launch.glSetUpUs), "reported", "", ""});
+    launchTable.addRow({"EGL context + renderer set-up, before the launch (apart)", ms(launch.glSetUpUs),
+                        "reported", "", ""});
     const bool launchMet = launch.failure.empty() && Table::meets(launchApart, LAUNCH_US);
-    launchTable.addRow({"launch to first drawn home frame, beside the set-up", ms(launchApart), ms(LAUNCH_US, 0),
-                        Table::ratio(launchApart, LAUNCH_US), Table::mark(launchMet)});
+    launchTable.addRow({"launch to first drawn home frame, beside the set-up", ms(launchApart),
+                        ms(LAUNCH_US, 0), Table::ratio(launchApart, LAUNCH_US), Table::mark(launchMet)});
     if (!launchMet) {
         missed("launch to the first drawn home frame at most 100 ms beside the set-up", "launch");
     }
@@ -522,9 +548,11 @@ int main(int argc, char** argv) {
     const double headlessTimes = headless.episodeSeconds / headlessWall;
     const double drawnWall = drawn.wallSeconds - drawn.measuringSeconds;
     const double drawnTimes = drawnWall > 0.0 ? drawn.episodeSeconds / drawnWall : 0.0;
-    text += "Wall time less what the measuring itself took between frames (cache census, decoding again, bare "
-            "uploads: " + Table::number(headless.measuringSeconds, 3) + " s headless, " +
-            Table::number(drawn.measuringSeconds, 1) + " s drawn).\n\n";
+    text +=
+        "Wall time less what the measuring itself took between frames (cache census, decoding again, bare "
+        "uploads: " +
+        Table::number(headless.measuringSeconds, 3) + " s headless, " +
+        Table::number(drawn.measuringSeconds, 1) + " s drawn).\n\n";
     Table wholeTable({"run", "episode s", "frames", "wall s", "times real time", "target", "ratio", ""});
     const bool wholeMet = headless.status == 0 && Table::meets(headlessTimes, REAL_TIME_FLOOR, true);
     wholeTable.addRow({"headless (best of 2)", Table::number(headless.episodeSeconds, 1),
@@ -535,10 +563,11 @@ int main(int argc, char** argv) {
         missed("whole episode headless at least 2,000 times real time", "episode");
     }
     if (haveGl) {
-        wholeTable.addRow({drawnHow, Table::number(drawn.episodeSeconds, 1),
-                           std::to_string(drawn.frames) + " (" + std::to_string(drawn.drawnFrames) + " drawn)",
-                           Table::number(drawnWall, 1),
-                           Table::number(drawnTimes, 1), "reported (" + rasteriserThreads() + ")", "", ""});
+        wholeTable.addRow(
+            {drawnHow, Table::number(drawn.episodeSeconds, 1),
+             std::to_string(drawn.frames) + " (" + std::to_string(drawn.drawnFrames) + " drawn)",
+             Table::number(drawnWall, 1), Table::number(drawnTimes, 1),
+             "reported (" + rasteriserThreads() + ")", "", ""});
     }
     text += wholeTable.markdown() + "\n";
 
@@ -551,16 +580,19 @@ int main(int argc, char** argv) {
         // This process also holds the reference context, the figures and what
         // the headless runs before it left to the allocator: a figure beside
         // the demo's own, not held to the target.
-        memoryTable.addRow({"this program's drawn run (its GL reference, figures and earlier runs included): most "
-                            "resident memory less the texture bytes held at that moment (" +
-                                mb(static_cast<double>(drawn.rssAtMost)) + " resident, " +
-                                mb(static_cast<double>(drawn.texturesAtMost)) + " textures)",
-                            mb(static_cast<double>(drawn.mostRssLessTextures)), "reported", "", ""});
+        memoryTable.addRow(
+            {"this program's drawn run (its GL reference, figures and earlier runs included): most "
+             "resident memory less the texture bytes held at that moment (" +
+                 mb(static_cast<double>(drawn.rssAtMost)) + " resident, " +
+                 mb(static_cast<double>(drawn.texturesAtMost)) + " textures)",
+             mb(static_cast<double>(drawn.mostRssLessTextures)), "reported", "", ""});
     }
     const bool shotMet = shotDemo.status >= 0 && Table::meets(shotLess / 1048576.0, RSS_LESS_TEXTURES_MB);
     memoryTable.addRow({"`episode demo --shots` as a child process: peak resident (" +
- mb(static_cast<double>(shotDemo.peakRssBytes)) + ", VmHWM) less its largest texture "
-                            "peak of a step, the most it held at any moment (" + mb(shotPeakTex) + "); exit " + std::to_string(shotDemo.status),
+                            mb(static_cast<double>(shotDemo.peakRssBytes)) +
+                            ", VmHWM) less its largest texture "
+                            "peak of a step, the most it held at any moment (" +
+                            mb(shotPeakTex) + "); exit " + std::to_string(shotDemo.status),
                         mb(shotLess), Table::number(RSS_LESS_TEXTURES_MB, 0),
                         Table::ratio(shotLess / 1048576.0, RSS_LESS_TEXTURES_MB), Table::mark(shotMet)});
     if (!shotMet) {
@@ -568,18 +600,19 @@ int main(int argc, char** argv) {
     }
     double growth = 0.0;
     if (manyDemo.rssAtHome.size() >= 2) {
-        growth = (static_cast<double>(manyDemo.rssAtHome.back()) - static_cast<double>(manyDemo.rssAtHome.front()));
+        growth = (static_cast<double>(manyDemo.rssAtHome.back()) -
+                  static_cast<double>(manyDemo.rssAtHome.front()));
     }
-    const bool growthMet = manyDemo.rssAtHome.size() == EPISODES_FOR_GROWTH &&
-                           Table::meets(growth / 1048576.0, GROWTH_MB);
+    const bool growthMet =
+        manyDemo.rssAtHome.size() == EPISODES_FOR_GROWTH && Table::meets(growth / 1048576.0, GROWTH_MB);
     memoryTable.addRow({"`episode demo --episodes " + std::to_string(EPISODES_FOR_GROWTH) +
                             "`: resident memory at the last return home less at the first (" +
                             std::to_string(manyDemo.rssAtHome.size()) + " homes read; peak " +
                             mb(static_cast<double>(manyDemo.peakRssBytes)) + " vs " +
                             mb(static_cast<double>(oneDemo.peakRssBytes)) + " for one episode; exit " +
                             std::to_string(manyDemo.status) + ")",
-                        mb(growth, 2), Table::number(GROWTH_MB, 0), Table::ratio(growth / 1048576.0, GROWTH_MB),
-                        Table::mark(growthMet)});
+                        mb(growth, 2), Table::number(GROWTH_MB, 0),
+                        Table::ratio(growth / 1048576.0, GROWTH_MB), Table::mark(growthMet)});
     if (!growthMet) {
         missed("no growth over 20 episodes (within 2 MB)", "episode demo --episodes 20");
     }
@@ -593,7 +626,8 @@ int main(int argc, char** argv) {
     }
     if (haveGl) {
         text += "### Texture memory per step (drawn run)\n\n";
-        Table textureTable({"#", "step", "texture MB after its first frame", "most texture MB while it played"});
+        Table textureTable(
+            {"#", "step", "texture MB after its first frame", "most texture MB while it played"});
         for (std::size_t i = 0; i < drawn.switches.size(); ++i) {
             const EpisodeFigures::Switch& s = drawn.switches[i];
             textureTable.addRow({std::to_string(i + 1), s.to, mb(static_cast<double>(s.textureBytesAfter)),
@@ -604,16 +638,20 @@ int main(int argc, char** argv) {
 
     // --- engine ----------------------------------------------------------------------------
     text += "## Engine micro-benchmarks at 1,000, 10,000 and 100,000 items\n\n";
-    text += "Every case of the bench/ executables run at those sizes (`--benchmark_format=csv`, real time per "
-            "iteration). Growth = cost per item at 100,000 over cost per item at 1,000: 1 is flat, 100 grows with "
-            "the square.\n\n";
+    text +=
+        "Every case of the bench/ executables run at those sizes (`--benchmark_format=csv`, real time per "
+        "iteration). Growth = cost per item at 100,000 over cost per item at 1,000: 1 is flat, 100 grows with "
+        "the square.\n\n";
     Table scaleTable({"executable", "case", "1,000 us", "10,000 us", "100,000 us", "per item at 1,000 ns",
                       "per item at 100,000 ns", "growth", "target", ""});
     for (const ScalingTable::Case& c : scaling.cases()) {
-        const auto cell = [&](std::size_t i) { return c.us[i] < 0.0 ? std::string("-") : Table::number(c.us[i], 2); };
+        const auto cell = [&](std::size_t i) {
+            return c.us[i] < 0.0 ? std::string("-") : Table::number(c.us[i], 2);
+        };
         const auto perItem = [&](std::size_t i) {
-            return c.us[i] < 0.0 ? std::string("-")
-                                 : Table::number(c.us[i] * 1000.0 / static_cast<double>(ScalingTable::SIZES[i]), 2);
+            return c.us[i] < 0.0
+                       ? std::string("-")
+                       : Table::number(c.us[i] * 1000.0 / static_cast<double>(ScalingTable::SIZES[i]), 2);
         };
         const double g = ScalingTable::growth(c);
         std::string target = "reported";
@@ -633,9 +671,9 @@ int main(int argc, char** argv) {
                 missed("removing children: cost per removal flat from 1,000 to 100,000", c.name);
             }
         }
-        scaleTable.addRow({c.executable, c.name + (c.error.empty() ? "" : " (error: " + c.error + ")"), cell(0),
-                           cell(1), cell(2), perItem(0), perItem(2), g < 0.0 ? "-" : Table::number(g, 2), target,
-                           mark});
+        scaleTable.addRow({c.executable, c.name + (c.error.empty() ? "" : " (error: " + c.error + ")"),
+                           cell(0), cell(1), cell(2), perItem(0), perItem(2),
+                           g < 0.0 ? "-" : Table::number(g, 2), target, mark});
     }
     if (scaling.cases().empty()) {
         text += "No case of the bench executables ran at those three sizes in this build.\n\n";
@@ -652,22 +690,26 @@ int main(int argc, char** argv) {
                       Table::number(traceCost, 3),
                       us1(traceCost * 1e6 / static_cast<double>(std::max<std::uint64_t>(1, traced.frames))),
                       "reported"});
-    hostTable.addRow({"outside the app's frames without a trace (host tick, scripted child, harness)",
-                      Table::number(headless.outsideFramesUs / 1e6, 3),
-                      us1(headless.outsideFramesUs / static_cast<double>(std::max<std::uint64_t>(1, headless.frames))),
-                      "reported"});
-    hostTable.addRow({"outside the app's frames, drawn run (also the memory samples)",
-                      Table::number(drawn.outsideFramesUs / 1e6, 3),
-                      us1(drawn.outsideFramesUs / static_cast<double>(std::max<std::uint64_t>(1, drawn.frames))),
-                      "reported"});
-    hostTable.addRow({"decoding the clip pictures beneath the drawn frames (FFmpeg; a device's video view does "
-                      "this apart from the app)",
-                      Table::number(drawn.clipPicturesUs / 1e6, 3),
-                      us1(drawn.clipPicturesUs / static_cast<double>(std::max<std::uint64_t>(1, drawn.frames))),
-                      "reported"});
+    hostTable.addRow(
+        {"outside the app's frames without a trace (host tick, scripted child, harness)",
+         Table::number(headless.outsideFramesUs / 1e6, 3),
+         us1(headless.outsideFramesUs / static_cast<double>(std::max<std::uint64_t>(1, headless.frames))),
+         "reported"});
+    hostTable.addRow(
+        {"outside the app's frames, drawn run (also the memory samples)",
+         Table::number(drawn.outsideFramesUs / 1e6, 3),
+         us1(drawn.outsideFramesUs / static_cast<double>(std::max<std::uint64_t>(1, drawn.frames))),
+         "reported"});
+    hostTable.addRow(
+        {"decoding the clip pictures beneath the drawn frames (FFmpeg; a device's video view does "
+         "this apart from the app)",
+         Table::number(drawn.clipPicturesUs / 1e6, 3),
+         us1(drawn.clipPicturesUs / static_cast<double>(std::max<std::uint64_t>(1, drawn.frames))),
+         "reported"});
     text += hostTable.markdown() + "\n";
-    text += "The recording activities' file is written by a host call inside the frame that makes it; it is part of "
-            "that frame's figure above.\n\n";
+    text +=
+        "The recording activities' file is written by a host call inside the frame that makes it; it is part of "
+        "that frame's figure above.\n\n";
 
     // --- timeline -------------------------------------------------------------------------------
     text += "## Timeline\n\n";
@@ -678,10 +720,11 @@ int main(int argc, char** argv) {
         timelineStart.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
     }
     if (timelineDemo.status == 0 && timelineStart.find("traceEvents") != std::string::npos) {
-        text += "The headless episode as a Chrome trace-event file (open it in Perfetto or chrome://tracing), "
-                "written by `episode demo --timeline`: `" +
-                fs::relative(timelinePath, fs::path(options.out).parent_path(), ec).string() + "` (" +
-                mb(static_cast<double>(fs::file_size(timelinePath, ec))) + " MB).\n\n";
+        text +=
+            "The headless episode as a Chrome trace-event file (open it in Perfetto or chrome://tracing), "
+            "written by `episode demo --timeline`: `" +
+            fs::relative(timelinePath, fs::path(options.out).parent_path(), ec).string() + "` (" +
+            mb(static_cast<double>(fs::file_size(timelinePath, ec))) + " MB).\n\n";
     } else {
         text += "Not written: `episode demo --timeline FILE` wrote no timeline (exit " +
                 std::to_string(timelineDemo.status) + "; an `episode` without the option exits 2).\n\n";
@@ -698,7 +741,8 @@ int main(int argc, char** argv) {
                 text += (i == 0 ? "" : ", ") + parts[i];
             }
             const std::string why = KnownCauses::why(target);
-            text += ")\n  why: " + (why.empty() ? std::string("not explained by a profile yet.") : why) + "\n";
+            text +=
+                ")\n  why: " + (why.empty() ? std::string("not explained by a profile yet.") : why) + "\n";
         }
     }
     text += "\n![frame cost per activity](frame-cost.png)\n";
@@ -718,13 +762,16 @@ int main(int argc, char** argv) {
     }
     // The 60 Hz budget first: a target line near it is drawn over it.
     plot.addLine({"60 HZ FRAME 16.7 MS", 16667.0, {90, 90, 90, 255}});
-    plot.addLine({"WITHOUT DRAWING P99 " + us1(HEADLESS_P99_US) + " US", HEADLESS_P99_US, {20, 70, 160, 255}});
+    plot.addLine(
+        {"WITHOUT DRAWING P99 " + us1(HEADLESS_P99_US) + " US", HEADLESS_P99_US, {20, 70, 160, 255}});
     plot.addLine({"CPU SIDE P99 " + us1(CPU_SIDE_P99_US) + " US", CPU_SIDE_P99_US, {0, 150, 70, 255}});
     if (haveGl) {
         plot.addLine({"DRAWN P99 1.5X LOOP " + ms(DRAWN_P99_TIMES_LOOP * loopCost) + " MS",
-                      DRAWN_P99_TIMES_LOOP * loopCost, {200, 30, 30, 255}});
+                      DRAWN_P99_TIMES_LOOP * loopCost,
+                      {200, 30, 30, 255}});
         plot.addLine({"DRAWN MAX 2X LOOP " + ms(DRAWN_MAX_TIMES_LOOP * loopCost) + " MS",
-                      DRAWN_MAX_TIMES_LOOP * loopCost, {130, 0, 130, 255}});
+                      DRAWN_MAX_TIMES_LOOP * loopCost,
+                      {130, 0, 130, 255}});
     }
 
     fs::create_directories(options.out, ec);

@@ -21,8 +21,8 @@ bool same(Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a
 TEST(ReportTableTest, WritesAHeaderASeparatorAndPaddedRowsThatAlwaysParse) {
     ReportTable table({"part", "p99 us"});
     table.addRow({"Activity4", "12.5"});
-    table.addRow({"a|b"});                       // short: padded, pipe escaped
-    table.addRow({"x", "1", "one too many"});   // long: cut to the header
+    table.addRow({"a|b"});                     // short: padded, pipe escaped
+    table.addRow({"x", "1", "one too many"});  // long: cut to the header
     const std::string md = table.markdown();
     EXPECT_EQ(md,
               "| part      | p99 us |\n"
@@ -40,8 +40,8 @@ TEST(ReportTableTest, RatiosAndMarksAgainstALimitAndAFloor) {
         bool met;
     };
     const Case cases[] = {
-        {50.0, 100.0, false, "0.50", true},   {100.0, 100.0, false, "1.00", true},
-        {150.0, 100.0, false, "1.50", false}, {2500.0, 2000.0, true, "1.25", true},
+        {50.0, 100.0, false, "0.50", true},    {100.0, 100.0, false, "1.00", true},
+        {150.0, 100.0, false, "1.50", false},  {2500.0, 2000.0, true, "1.25", true},
         {1500.0, 2000.0, true, "0.75", false},
     };
     for (const Case& c : cases) {

@@ -167,7 +167,8 @@ void Director::purgeScene() {
 
 void Director::setAnimationInterval(double seconds) {
     if (!(seconds > 0.0)) {
-        log("Director::setAnimationInterval: %g s is not an interval; keeping %g s", seconds, animationInterval_);
+        log("Director::setAnimationInterval: %g s is not an interval; keeping %g s", seconds,
+            animationInterval_);
         return;
     }
     animationInterval_ = seconds;

@@ -35,7 +35,6 @@ std::string resolvePath(const std::string& file) {
     return resolver() ? resolver()(file) : FileUtils::getInstance()->fullPathForFilename(file);
 }
 
-
 // Process-wide, never reset: an id from an ended engine must not name a sound
 // of a later one.
 AudioEngine::SoundId nextSoundId() {

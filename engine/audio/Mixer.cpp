@@ -134,9 +134,10 @@ void Mixer::mix(float* out, std::size_t frames) {
             if (nextIndex >= voice.sound->frames()) {
                 nextIndex = voice.loop ? 0 : index;
             }
-            const float l = static_cast<float>(samples[index * 2] * (1.0 - fraction) + samples[nextIndex * 2] * fraction);
-            const float r =
-                static_cast<float>(samples[index * 2 + 1] * (1.0 - fraction) + samples[nextIndex * 2 + 1] * fraction);
+            const float l =
+                static_cast<float>(samples[index * 2] * (1.0 - fraction) + samples[nextIndex * 2] * fraction);
+            const float r = static_cast<float>(samples[index * 2 + 1] * (1.0 - fraction) +
+                                               samples[nextIndex * 2 + 1] * fraction);
             out[f * 2] += l * left;
             out[f * 2 + 1] += r * right;
             voice.position += step;

@@ -88,10 +88,12 @@ void MixerAudioBackend::releaseAll() {
     undecodable_.clear();
 }
 
-void MixerAudioBackend::playDecoded(VoiceId voice, AudioChannel channel, std::shared_ptr<const PcmSound> sound,
-                                    bool loop, const VoiceParams& params, double startSeconds) {
+void MixerAudioBackend::playDecoded(VoiceId voice, AudioChannel channel,
+                                    std::shared_ptr<const PcmSound> sound, bool loop,
+                                    const VoiceParams& params, double startSeconds) {
     std::lock_guard<std::mutex> lock(mutex_);
-    mixer_.play(voice, channel, std::move(sound), loop, params, wholeFrame(startSeconds, mixer_.sampleRate()));
+    mixer_.play(voice, channel, std::move(sound), loop, params,
+                wholeFrame(startSeconds, mixer_.sampleRate()));
 }
 
 void MixerAudioBackend::seek(VoiceId voice, double seconds) {

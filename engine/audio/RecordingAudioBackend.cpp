@@ -163,8 +163,8 @@ std::optional<float> RecordingAudioBackend::lengthOfVoice(const std::string& pat
         return length;
     }
     if (unknownLengths_.insert(path).second) {
-        log("RecordingAudioBackend: the length of '%s' is unknown; its effects end after %g s",
-            path.c_str(), static_cast<double>(UNKNOWN_EFFECT_SECONDS));
+        log("RecordingAudioBackend: the length of '%s' is unknown; its effects end after %g s", path.c_str(),
+            static_cast<double>(UNKNOWN_EFFECT_SECONDS));
     }
     return UNKNOWN_EFFECT_SECONDS;
 }

@@ -86,7 +86,8 @@ public:
 private:
     void notify(const char* op, const std::string& file, VoiceId id, const RecordedVoice* voice) const;
     [[nodiscard]] std::optional<float> lengthOf(const std::string& path) const;
-    [[nodiscard]] std::optional<float> lengthOfVoice(const std::string& path, AudioChannel channel, bool loop);
+    [[nodiscard]] std::optional<float> lengthOfVoice(const std::string& path, AudioChannel channel,
+                                                     bool loop);
 
     std::map<VoiceId, RecordedVoice> voices_;
     std::set<std::string> loaded_;

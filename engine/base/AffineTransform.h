@@ -17,9 +17,12 @@ struct AffineTransform {
     [[nodiscard]] Rect apply(const Rect& r) const;
     // this applied first, then `other`.
     [[nodiscard]] constexpr AffineTransform concat(const AffineTransform& other) const {
-        return {a * other.a + b * other.c,           a * other.b + b * other.d,
-                c * other.a + d * other.c,           c * other.b + d * other.d,
-                tx * other.a + ty * other.c + other.tx, tx * other.b + ty * other.d + other.ty};
+        return {a * other.a + b * other.c,
+                a * other.b + b * other.d,
+                c * other.a + d * other.c,
+                c * other.b + d * other.d,
+                tx * other.a + ty * other.c + other.tx,
+                tx * other.b + ty * other.d + other.ty};
     }
     // A singular transform inverts to the identity, with a log line.
     [[nodiscard]] AffineTransform invert() const;

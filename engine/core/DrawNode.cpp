@@ -41,7 +41,8 @@ void addBand(RenderQueue& queue, const AffineTransform& world, const Vec2& from,
     queue.addQuad(nullptr, RenderQueue::BLEND_PREMULTIPLIED, ShaderKind::Color, quad);
 }
 
-void addFan(RenderQueue& queue, const AffineTransform& world, const std::vector<Vec2>& points, const Color4B& color) {
+void addFan(RenderQueue& queue, const AffineTransform& world, const std::vector<Vec2>& points,
+            const Color4B& color) {
     if (points.size() < 3 || points.size() > RenderQueue::MAX_VERTICES_PER_COMMAND) {
         return;
     }
@@ -162,8 +163,8 @@ void DrawNode::draw(RenderQueue& queue) {
                 if (primitive.borderWidth > 0.0f && border.a > 0) {
                     const std::size_t n = primitive.points.size();
                     for (std::size_t i = 0; i < n; ++i) {
-                        addBand(queue, world, primitive.points[i], primitive.points[(i + 1) % n], primitive.borderWidth,
-                                border);
+                        addBand(queue, world, primitive.points[i], primitive.points[(i + 1) % n],
+                                primitive.borderWidth, border);
                     }
                 }
                 break;
@@ -177,7 +178,8 @@ void DrawNode::draw(RenderQueue& queue) {
                 std::vector<Vec2> ring;
                 ring.reserve(static_cast<std::size_t>(sides));
                 for (int i = 0; i < sides; ++i) {
-                    const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+                    const float angle =
+                        2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
                     ring.push_back(primitive.points[0] +
                                    Vec2(std::cos(angle), std::sin(angle)) * primitive.radius);
                 }
@@ -187,7 +189,8 @@ void DrawNode::draw(RenderQueue& queue) {
             case Primitive::Kind::Line: {
                 const Color4B color = faded(primitive.color, opacity);
                 if (color.a > 0 && primitive.points.size() >= 2) {
-                    addBand(queue, world, primitive.points[0], primitive.points[1], primitive.lineWidth, color);
+                    addBand(queue, world, primitive.points[0], primitive.points[1], primitive.lineWidth,
+                            color);
                 }
                 break;
             }

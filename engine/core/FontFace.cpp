@@ -121,7 +121,8 @@ std::shared_ptr<FontFace> FontFace::get(const std::string& fontFile, float size)
     if (!fontFile.empty()) {
         // By default a font is found through the file search path; an absolute
         // path resolves to itself.
-        std::string path = reg.resolver ? reg.resolver(fontFile) : FileUtils::getInstance()->fullPathForFilename(fontFile);
+        std::string path =
+            reg.resolver ? reg.resolver(fontFile) : FileUtils::getInstance()->fullPathForFilename(fontFile);
         face = open(path.empty() ? fontFile : path, size);
     }
     if (!face) {
@@ -280,7 +281,8 @@ bool FontFace::rasteriseGlyph(char32_t codePoint, GlyphBitmap& out) const {
     out.alpha.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
     for (int row = 0; row < out.height; ++row) {
         const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-        std::copy(source, source + out.width, out.alpha.begin() + static_cast<std::ptrdiff_t>(row) * out.width);
+        std::copy(source, source + out.width,
+                  out.alpha.begin() + static_cast<std::ptrdiff_t>(row) * out.width);
     }
     return true;
 }

@@ -302,7 +302,9 @@ void Label::buildGlyphQuads(GlyphAtlasSet& atlases, float pixelScale) {
     // as sharp at 2048 pixels wide as at 1024.
     const float pixelSize = std::min(face_->getSize() * pixelScale, FontFace::MAX_SIZE);
     const std::shared_ptr<FontFace> pixelFace =
-        pixelScale == 1.0f ? face_ : FontFace::get(face_->getPath().empty() ? fontFile_ : face_->getPath(), pixelSize);
+        pixelScale == 1.0f
+            ? face_
+            : FontFace::get(face_->getPath().empty() ? fontFile_ : face_->getPath(), pixelSize);
     const float toPoints = 1.0f / pixelScale;
     for (const LabelLine& line : lines_) {
         float pen = line.x;
@@ -335,8 +337,11 @@ void Label::draw(RenderQueue& queue) {
         return;
     }
     const Color3B tint = getDisplayedColor();
-    const auto times = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
-    const Color3B color{times(textColor_.r, tint.r), times(textColor_.g, tint.g), times(textColor_.b, tint.b)};
+    const auto times = [](std::uint8_t a, std::uint8_t b) {
+        return static_cast<std::uint8_t>((a * b + 127) / 255);
+    };
+    const Color3B color{times(textColor_.r, tint.r), times(textColor_.g, tint.g),
+                        times(textColor_.b, tint.b)};
     const Color4B vertexColor = RenderQueue::premultiply(color, times(textColor_.a, getDisplayedOpacity()));
     if (vertexColor.a == 0) {
         return;

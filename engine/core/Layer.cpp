@@ -33,9 +33,9 @@ Layer::Layer() {
 Layer::~Layer() {
     // Before the node goes: the call-backs capture this layer.
     EventDispatcher* dispatcher = getEventDispatcher();
-    for (EventListener* listener : {static_cast<EventListener*>(touchListener_),
-                                    static_cast<EventListener*>(keyboardListener_),
-                                    static_cast<EventListener*>(accelerationListener_)}) {
+    for (EventListener* listener :
+         {static_cast<EventListener*>(touchListener_), static_cast<EventListener*>(keyboardListener_),
+          static_cast<EventListener*>(accelerationListener_)}) {
         if (listener == nullptr) {
             continue;
         }
@@ -78,7 +78,9 @@ void Layer::setTouchEnabled(bool enabled) {
     if (touchListener_ == nullptr) {
         touchListener_ = EventListenerTouchOneByOne::create();
         touchListener_->retain();
-        touchListener_->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+        touchListener_->onTouchBegan = [this](Touch* touch, Event* event) {
+            return onTouchBegan(touch, event);
+        };
         touchListener_->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
         touchListener_->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
         touchListener_->onTouchCancelled = [this](Touch* touch, Event* event) {

@@ -474,7 +474,8 @@ std::size_t Node::getNumberOfRunningActions() const {
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler_->scheduleUpdate(this, [this](float dt) { update(dt); }, priority, !running_);
+    scheduler_->scheduleUpdate(
+        this, [this](float dt) { update(dt); }, priority, !running_);
 }
 
 void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }

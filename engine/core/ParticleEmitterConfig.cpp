@@ -40,11 +40,14 @@ constexpr FloatKey kFloatKeys[] = {
     {"rotatePerSecond", [](ParticleEmitterConfig& c) -> float& { return c.rotatePerSecond; }},
     {"rotatePerSecondVariance", [](ParticleEmitterConfig& c) -> float& { return c.rotatePerSecondVariance; }},
     {"particleLifespan", [](ParticleEmitterConfig& c) -> float& { return c.particleLifespan; }},
-    {"particleLifespanVariance", [](ParticleEmitterConfig& c) -> float& { return c.particleLifespanVariance; }},
+    {"particleLifespanVariance",
+     [](ParticleEmitterConfig& c) -> float& { return c.particleLifespanVariance; }},
     {"startParticleSize", [](ParticleEmitterConfig& c) -> float& { return c.startParticleSize; }},
-    {"startParticleSizeVariance", [](ParticleEmitterConfig& c) -> float& { return c.startParticleSizeVariance; }},
+    {"startParticleSizeVariance",
+     [](ParticleEmitterConfig& c) -> float& { return c.startParticleSizeVariance; }},
     {"finishParticleSize", [](ParticleEmitterConfig& c) -> float& { return c.finishParticleSize; }},
-    {"finishParticleSizeVariance", [](ParticleEmitterConfig& c) -> float& { return c.finishParticleSizeVariance; }},
+    {"finishParticleSizeVariance",
+     [](ParticleEmitterConfig& c) -> float& { return c.finishParticleSizeVariance; }},
     {"startColorRed", [](ParticleEmitterConfig& c) -> float& { return c.startColor.r; }},
     {"startColorGreen", [](ParticleEmitterConfig& c) -> float& { return c.startColor.g; }},
     {"startColorBlue", [](ParticleEmitterConfig& c) -> float& { return c.startColor.b; }},
@@ -67,8 +70,10 @@ constexpr FloatKey kFloatKeys[] = {
     {"rotationEndVariance", [](ParticleEmitterConfig& c) -> float& { return c.rotationEndVariance; }},
     {"sourcePositionx", [](ParticleEmitterConfig& c) -> float& { return c.sourcePosition.x; }},
     {"sourcePositiony", [](ParticleEmitterConfig& c) -> float& { return c.sourcePosition.y; }},
-    {"sourcePositionVariancex", [](ParticleEmitterConfig& c) -> float& { return c.sourcePositionVariance.x; }},
-    {"sourcePositionVariancey", [](ParticleEmitterConfig& c) -> float& { return c.sourcePositionVariance.y; }},
+    {"sourcePositionVariancex",
+     [](ParticleEmitterConfig& c) -> float& { return c.sourcePositionVariance.x; }},
+    {"sourcePositionVariancey",
+     [](ParticleEmitterConfig& c) -> float& { return c.sourcePositionVariance.y; }},
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -113,7 +118,8 @@ std::uint32_t readBlendFactor(const PlistValue& dictionary, const char* key, std
 
 }  // namespace
 
-ParticleEmitterConfig ParticleEmitterConfig::fromDictionary(const PlistValue& dictionary, const std::string& name) {
+ParticleEmitterConfig ParticleEmitterConfig::fromDictionary(const PlistValue& dictionary,
+                                                            const std::string& name) {
     ParticleEmitterConfig config;
     for (const FloatKey& entry : kFloatKeys) {
         float& field = entry.field(config);
@@ -122,10 +128,12 @@ ParticleEmitterConfig ParticleEmitterConfig::fromDictionary(const PlistValue& di
 
     double count = readNumber(dictionary, "maxParticles", config.maxParticles);
     if (std::isnan(count)) {
-        log("ParticleEmitterConfig: '%s': maxParticles is not a number; %d used", name.c_str(), config.maxParticles);
+        log("ParticleEmitterConfig: '%s': maxParticles is not a number; %d used", name.c_str(),
+            config.maxParticles);
     } else if (count < 0.0 || count > MAX_PARTICLES) {
         int clamped = count < 0.0 ? 0 : MAX_PARTICLES;
-        log("ParticleEmitterConfig: '%s': maxParticles %g is out of range; %d used", name.c_str(), count, clamped);
+        log("ParticleEmitterConfig: '%s': maxParticles %g is out of range; %d used", name.c_str(), count,
+            clamped);
         config.maxParticles = clamped;
     } else {
         config.maxParticles = static_cast<int>(count);
@@ -166,15 +174,15 @@ void ParticleEmitterConfig::sanitize(const std::string& name) {
         } else if (std::fabs(field) > MAX_MAGNITUDE) {
             double was = field;
             field = std::copysign(MAX_MAGNITUDE, field);
-            log("ParticleEmitterConfig: '%s': %s %g is out of all reason; %g used", name.c_str(), entry.key, was,
-                static_cast<double>(field));
+            log("ParticleEmitterConfig: '%s': %s %g is out of all reason; %g used", name.c_str(), entry.key,
+                was, static_cast<double>(field));
         }
     }
 
     if (maxParticles < 0 || maxParticles > MAX_PARTICLES) {
         int clamped = maxParticles < 0 ? 0 : MAX_PARTICLES;
-        log("ParticleEmitterConfig: '%s': maxParticles %d is out of range; %d used", name.c_str(), maxParticles,
-            clamped);
+        log("ParticleEmitterConfig: '%s': maxParticles %d is out of range; %d used", name.c_str(),
+            maxParticles, clamped);
         maxParticles = clamped;
     }
     if (duration < 0.0f) {

@@ -99,7 +99,8 @@ struct ParticleEmitterConfig {
 
     // Reads a Particle Designer dictionary; `name` names the file in log
     // lines. The result is already sanitised.
-    [[nodiscard]] static ParticleEmitterConfig fromDictionary(const PlistValue& dictionary, const std::string& name);
+    [[nodiscard]] static ParticleEmitterConfig fromDictionary(const PlistValue& dictionary,
+                                                              const std::string& name);
 
     // Brings counts, lifespans, sizes, rates and the emitter type into range,
     // one log line (naming `name`) for each value it had to change.

@@ -54,7 +54,6 @@ bool isTiff(const std::vector<std::uint8_t>& data) {
                                 (data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0));
 }
 
-
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
@@ -77,7 +76,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         return nullptr;  // the parser named the file and the fault
     }
     if (!root.isDictionary()) {
-        log("ParticleSystem::create: '%s' holds no emitter dictionary; no particle system", plistFile.c_str());
+        log("ParticleSystem::create: '%s' holds no emitter dictionary; no particle system",
+            plistFile.c_str());
         return nullptr;
     }
     auto* system = new ParticleSystem();
@@ -162,7 +162,8 @@ void ParticleSystem::loadTexture(const PlistValue& dictionary, const std::string
     }
 
     if (fileName.empty() && embedded.empty()) {
-        log("ParticleSystem: '%s' names no texture and embeds none; particles drawn untextured", name.c_str());
+        log("ParticleSystem: '%s' names no texture and embeds none; particles drawn untextured",
+            name.c_str());
     } else if (embedded.empty()) {
         if (!fileFound) {
             log("ParticleSystem: '%s': texture '%s' not found and none embedded; particles drawn untextured",
@@ -195,7 +196,8 @@ Texture2D* ParticleSystem::decodeEmbeddedTexture(const std::string& base64, cons
             return nullptr;
         }
     } else if (isZlib(*decoded)) {
-        if (!CompressedData::inflateZlib(decoded->data(), decoded->size(), picture, error, kMaxEmbeddedPicture)) {
+        if (!CompressedData::inflateZlib(decoded->data(), decoded->size(), picture, error,
+                                         kMaxEmbeddedPicture)) {
             problem = "cannot be inflated (" + error + ")";
             return nullptr;
         }
@@ -365,8 +367,8 @@ void ParticleSystem::emitParticle(const Vec2& emitterWorld) {
         particle.angle = direction;
         particle.radius = startRadius;
         particle.deltaRadius = perSecond(endRadius - startRadius);
-        particle.radiansPerSecond = (c.rotatePerSecond + c.rotatePerSecondVariance * randomMinus1To1()) *
-                                    kRadiansPerDegree;
+        particle.radiansPerSecond =
+            (c.rotatePerSecond + c.rotatePerSecondVariance * randomMinus1To1()) * kRadiansPerDegree;
         particle.position = particle.origin + Vec2(std::cos(direction), std::sin(direction)) * startRadius;
     }
     particles_.push_back(particle);

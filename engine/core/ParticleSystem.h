@@ -118,11 +118,13 @@ protected:
     ~ParticleSystem() override;
 
 private:
-    bool initWithDictionary(const PlistValue& dictionary, const std::string& name, const std::string& fullPath);
+    bool initWithDictionary(const PlistValue& dictionary, const std::string& name,
+                            const std::string& fullPath);
     void loadTexture(const PlistValue& dictionary, const std::string& name, const std::string& fullPath);
     // The embedded picture, or nullptr with `problem` saying why (the caller
     // logs it with what else it tried).
-    [[nodiscard]] static Texture2D* decodeEmbeddedTexture(const std::string& base64, const std::string& textureName,
+    [[nodiscard]] static Texture2D* decodeEmbeddedTexture(const std::string& base64,
+                                                          const std::string& textureName,
                                                           std::string& problem);
     void emitParticle(const Vec2& emitterWorld);
     void advance(Particle& particle, float dt) const;

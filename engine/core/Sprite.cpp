@@ -251,8 +251,9 @@ void Sprite::draw(RenderQueue& queue) {
     const AffineTransform world = getNodeToWorldTransform();
     // Corners: bottom-left, bottom-right, top-left, top-right.
     RenderVertex quad[4];
-    const Vec2 corners[4] = {world.apply(Vec2(r.getMinX(), r.getMinY())), world.apply(Vec2(r.getMaxX(), r.getMinY())),
-                             world.apply(Vec2(r.getMinX(), r.getMaxY())), world.apply(Vec2(r.getMaxX(), r.getMaxY()))};
+    const Vec2 corners[4] = {
+        world.apply(Vec2(r.getMinX(), r.getMinY())), world.apply(Vec2(r.getMaxX(), r.getMinY())),
+        world.apply(Vec2(r.getMinX(), r.getMaxY())), world.apply(Vec2(r.getMaxX(), r.getMaxY()))};
 
     // Texture coordinates run down from the top row, as the pixels do.
     const float width = static_cast<float>(texture_->getPixelsWide());

@@ -31,7 +31,6 @@ EventDispatcher::CustomEventObserver& customEventObserver() {
     return observer;
 }
 
-
 // Touch, keyboard and acceleration listeners share one ordering rule and each
 // has its own cached order; custom listeners are kept per name instead.
 enum OrderedKind : std::size_t { KIND_TOUCH, KIND_KEYBOARD, KIND_ACCELERATION, KIND_COUNT };
@@ -682,8 +681,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     impl_->registerListener(listener, nullptr, fixedPriority, "addEventListenerWithFixedPriority");
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     if (!impl_->registerListener(listener, nullptr, 1, "addCustomEventListener")) {
         return nullptr;

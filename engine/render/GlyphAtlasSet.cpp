@@ -89,8 +89,8 @@ const GlyphAtlasSet::Glyph* GlyphAtlasSet::find(const FontFace& face, char32_t c
     }
     if (!place(atlas, bitmap.width, bitmap.height, x, y)) {
         log("GlyphAtlasSet: glyph U+%04X of '%s' at %g is %dx%d, larger than a %d-pixel atlas page; not drawn",
-            static_cast<unsigned>(codePoint), face.getPath().c_str(), static_cast<double>(face.getSize()), bitmap.width,
-            bitmap.height, PAGE_SIZE);
+            static_cast<unsigned>(codePoint), face.getPath().c_str(), static_cast<double>(face.getSize()),
+            bitmap.width, bitmap.height, PAGE_SIZE);
         atlas.blank[codePoint] = true;
         return nullptr;
     }

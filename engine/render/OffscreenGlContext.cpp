@@ -67,9 +67,18 @@ std::unique_ptr<OffscreenGlContext> OffscreenGlContext::create(int width, int he
         error = std::string(kInstallHint) + " (no surfaceless GLES contexts)";
         return nullptr;
     }
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                       EGL_RED_SIZE,        8,                  EGL_GREEN_SIZE,   8,
-                                       EGL_BLUE_SIZE,       8,                  EGL_ALPHA_SIZE,   8,
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
@@ -106,8 +115,8 @@ bool OffscreenGlContext::createFramebuffer(int width, int height, std::string& e
     const int clampedWidth = std::clamp(width, 1, limitX);
     const int clampedHeight = std::clamp(height, 1, limitY);
     if (clampedWidth != width || clampedHeight != height) {
-        log("OffscreenGlContext: a %dx%d framebuffer is outside what this GL allows (1..%dx%d); using %dx%d", width,
-            height, limitX, limitY, clampedWidth, clampedHeight);
+        log("OffscreenGlContext: a %dx%d framebuffer is outside what this GL allows (1..%dx%d); using %dx%d",
+            width, height, limitX, limitY, clampedWidth, clampedHeight);
     }
     width_ = clampedWidth;
     height_ = clampedHeight;
@@ -127,7 +136,8 @@ bool OffscreenGlContext::createFramebuffer(int width, int height, std::string& e
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         error = "pictures need a GLES 2 driver that renders into RGBA textures; this one refuses a " +
-                std::to_string(width_) + "x" + std::to_string(height_) + " framebuffer (install libgl1-mesa-dri)";
+                std::to_string(width_) + "x" + std::to_string(height_) +
+                " framebuffer (install libgl1-mesa-dri)";
         return false;
     }
     glViewport(0, 0, width_, height_);

@@ -14,7 +14,8 @@ public:
     // nullptr, with `error` naming the fix, when EGL, Mesa's surfaceless
     // platform or a GLES 2 context is not to be had. A size beyond the GL's
     // limits is clamped to them (one log line); below 1 it becomes 1.
-    [[nodiscard]] static std::unique_ptr<OffscreenGlContext> create(int width, int height, std::string& error);
+    [[nodiscard]] static std::unique_ptr<OffscreenGlContext> create(int width, int height,
+                                                                    std::string& error);
 
     // Makes the context current on this thread and binds its framebuffer.
     bool makeCurrent();

@@ -17,7 +17,8 @@ Color4B RenderQueue::premultiply(const Color3B& color, std::uint8_t opacity) {
 
 Color4B RenderQueue::premultiply(const Color4F& color) {
     const auto byte = [](float value) {
-        return static_cast<std::uint8_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
+        return static_cast<std::uint8_t>(
+            std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
     };
     const float alpha = std::clamp(std::isfinite(color.a) ? color.a : 0.0f, 0.0f, 1.0f);
     return Color4B{byte(color.r * alpha), byte(color.g * alpha), byte(color.b * alpha), byte(alpha)};
@@ -36,8 +37,8 @@ void RenderQueue::clear() {
 
 void RenderQueue::setVisibleArea(const Rect& worldRect, float slack) {
     slack_ = std::isfinite(slack) && slack > 0.0f ? slack : 0.0f;
-    visible_ = Bounds{worldRect.getMinX() - slack_, worldRect.getMinY() - slack_, worldRect.getMaxX() + slack_,
-                      worldRect.getMaxY() + slack_};
+    visible_ = Bounds{worldRect.getMinX() - slack_, worldRect.getMinY() - slack_,
+                      worldRect.getMaxX() + slack_, worldRect.getMaxY() + slack_};
     frame_ = Bounds{worldRect.getMinX(), worldRect.getMinY(), worldRect.getMaxX(), worldRect.getMaxY()};
     hasVisibleArea_ = true;
 }
@@ -45,8 +46,8 @@ void RenderQueue::setVisibleArea(const Rect& worldRect, float slack) {
 bool RenderQueue::hidesAllBeneath(const Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
                                   const RenderVertex (&corners)[4]) const {
     // Untextured quads sample the white texel, which is opaque.
-    if (!hasVisibleArea_ || clipDepth_ != 0 || !(blend == BLEND_PREMULTIPLIED) || shader != ShaderKind::Color ||
-        (texture != nullptr && !texture->isOpaque())) {
+    if (!hasVisibleArea_ || clipDepth_ != 0 || !(blend == BLEND_PREMULTIPLIED) ||
+        shader != ShaderKind::Color || (texture != nullptr && !texture->isOpaque())) {
         return false;
     }
     for (const RenderVertex& v : corners) {
@@ -156,7 +157,7 @@ void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind
             toPage(texture->getAtlasPlace(), inPage[i]);
         }
     }
-    const RenderVertex (&corners)[4] = paged ? inPage : given;
+    const RenderVertex(&corners)[4] = paged ? inPage : given;
     if (cannotShow(corners, 4, blend)) {
         ++culled_;
         return;
@@ -173,8 +174,11 @@ void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind
     RenderCommand& command = commandFor(texture, blend, shader, 4);
     const auto base = static_cast<std::uint16_t>(command.vertexCount);
     vertices_.insert(vertices_.end(), corners, corners + 4);
-    const std::uint16_t quad[6] = {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
-                                   static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1),
+    const std::uint16_t quad[6] = {base,
+                                   static_cast<std::uint16_t>(base + 1),
+                                   static_cast<std::uint16_t>(base + 2),
+                                   static_cast<std::uint16_t>(base + 2),
+                                   static_cast<std::uint16_t>(base + 1),
                                    static_cast<std::uint16_t>(base + 3)};
     indices_.insert(indices_.end(), quad, quad + 6);
     command.vertexCount += 4;
@@ -184,8 +188,8 @@ void RenderQueue::addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind
 }
 
 void RenderQueue::addTriangles(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
-                               const RenderVertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
-                               std::size_t indexCount) {
+                               const RenderVertex* vertices, std::size_t vertexCount,
+                               const std::uint16_t* indices, std::size_t indexCount) {
     if (vertices == nullptr || indices == nullptr || vertexCount == 0 || indexCount == 0) {
         return;
     }
@@ -232,7 +236,8 @@ void RenderQueue::moveIntoPage(std::size_t commandIndex) {
         return;
     }
     const AtlasPlace& place = command.texture->getAtlasPlace();
-    const std::size_t end = std::min<std::size_t>(vertices_.size(), command.firstVertex + command.vertexCount);
+    const std::size_t end =
+        std::min<std::size_t>(vertices_.size(), command.firstVertex + command.vertexCount);
     for (std::size_t i = command.firstVertex; i < end; ++i) {
         toPage(place, vertices_[i]);
     }

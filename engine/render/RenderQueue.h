@@ -77,10 +77,12 @@ public:
     void clear();
 
     // Corners in the order bottom-left, bottom-right, top-left, top-right.
-    void addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind shader, const RenderVertex (&corners)[4]);
+    void addQuad(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
+                 const RenderVertex (&corners)[4]);
     // Triangles; `indices` count from the first of `vertices`.
-    void addTriangles(Texture2D* texture, const BlendFunc& blend, ShaderKind shader, const RenderVertex* vertices,
-                      std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount);
+    void addTriangles(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
+                      const RenderVertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
+                      std::size_t indexCount);
 
     // The part of the world the frame shows, in world points; a margin of
     // `slack` points keeps shapes that touch a pixel the scissor rounds out to.
@@ -109,7 +111,8 @@ public:
 private:
     RenderCommand& commandFor(Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
                               std::size_t vertexCount);
-    [[nodiscard]] bool cannotShow(const RenderVertex* vertices, std::size_t count, const BlendFunc& blend) const;
+    [[nodiscard]] bool cannotShow(const RenderVertex* vertices, std::size_t count,
+                                  const BlendFunc& blend) const;
     // An opaque, unclipped, axis-aligned quad over every pixel of the frame.
     [[nodiscard]] bool hidesAllBeneath(const Texture2D* texture, const BlendFunc& blend, ShaderKind shader,
                                        const RenderVertex (&corners)[4]) const;

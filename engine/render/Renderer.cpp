@@ -197,7 +197,8 @@ void Renderer::limitTextureSize(int side) {
     GLint glLimit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glLimit);
     textureSizeLimit_ = side > 0 ? side : 0;
-    maxTextureSize_ = textureSizeLimit_ > 0 ? std::min(textureSizeLimit_, static_cast<int>(glLimit)) : glLimit;
+    maxTextureSize_ =
+        textureSizeLimit_ > 0 ? std::min(textureSizeLimit_, static_cast<int>(glLimit)) : glLimit;
 }
 
 bool Renderer::createGlObjects(std::string& error) {
@@ -208,8 +209,10 @@ bool Renderer::createGlObjects(std::string& error) {
     }
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
     std::string shaderError;
-    if (!programs_[static_cast<int>(ShaderKind::Color)].build(kVertexShader, kColorFragmentShader, shaderError) ||
-        !programs_[static_cast<int>(ShaderKind::Alpha)].build(kVertexShader, kAlphaFragmentShader, shaderError)) {
+    if (!programs_[static_cast<int>(ShaderKind::Color)].build(kVertexShader, kColorFragmentShader,
+                                                              shaderError) ||
+        !programs_[static_cast<int>(ShaderKind::Alpha)].build(kVertexShader, kAlphaFragmentShader,
+                                                              shaderError)) {
         error = "a shader does not build (" + shaderError + ")";
         return false;
     }
@@ -269,36 +272,36 @@ void Renderer::warmUp() {
         for (std::size_t k = 0; k < std::size(kSides); ++k) {
             glBindTexture(GL_TEXTURE_2D, texels[f][k]);
             setTextureParameters();
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), kSides[k], kSides[k], 0, gl.format, gl.type,
-                         white);
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), kSides[k], kSides[k], 0, gl.format,
+                         gl.type, white);
         }
     }
     // Inside a clip and not: drawn whole, the clear triangle leaves every
     // pixel as it was under both blends.
     for (int clipped = 0; clipped < 2; ++clipped)
-    for (int kind = 0; kind < 2; ++kind) {
-        if (clipped == 1) {
-            glEnable(GL_SCISSOR_TEST);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        const ShaderProgram& program = programs_[kind];
-        glUseProgram(program.id());
-        glUniform4f(program.projectionLocation(), 1.0f, 1.0f, 0.0f, 0.0f);
-        glUniform1i(program.textureLocation(), 0);
-        for (const BlendFunc& blend : kBlends) {
-            glBlendFunc(blend.src, blend.dst);
-            for (std::size_t f = 0; f < std::size(kFormats); ++f) {
-                if ((kFormats[f] == Format::A8) != (kind == static_cast<int>(ShaderKind::Alpha))) {
-                    continue;
-                }
-                for (const GLuint texture : texels[f]) {
-                    glBindTexture(GL_TEXTURE_2D, texture);
-                    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+        for (int kind = 0; kind < 2; ++kind) {
+            if (clipped == 1) {
+                glEnable(GL_SCISSOR_TEST);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            const ShaderProgram& program = programs_[kind];
+            glUseProgram(program.id());
+            glUniform4f(program.projectionLocation(), 1.0f, 1.0f, 0.0f, 0.0f);
+            glUniform1i(program.textureLocation(), 0);
+            for (const BlendFunc& blend : kBlends) {
+                glBlendFunc(blend.src, blend.dst);
+                for (std::size_t f = 0; f < std::size(kFormats); ++f) {
+                    if ((kFormats[f] == Format::A8) != (kind == static_cast<int>(ShaderKind::Alpha))) {
+                        continue;
+                    }
+                    for (const GLuint texture : texels[f]) {
+                        glBindTexture(GL_TEXTURE_2D, texture);
+                        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+                    }
                 }
             }
         }
-    }
     glFinish();
     glDeleteTextures(static_cast<GLsizei>(std::size(kFormats) * std::size(kSides)), &texels[0][0]);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -343,10 +346,10 @@ void Renderer::forgetTexture(const TextureHandle& handle) {
 
 bool Renderer::placeInAtlas(Slot& slot, const TexturePixels& pixels) {
     Texture2D& texture = *slot.texture;
-    const bool fits = sharedPages_ && pixels.width <= ATLAS_MAX_SIDE && pixels.height <= ATLAS_MAX_SIDE &&
-                      ATLAS_PAGE_SIDE <= maxTextureSize_ &&
-                      (pixels.format == TexturePixels::Format::RGBA8888 ||
-                       pixels.format == TexturePixels::Format::RGB888);
+    const bool fits =
+        sharedPages_ && pixels.width <= ATLAS_MAX_SIDE && pixels.height <= ATLAS_MAX_SIDE &&
+        ATLAS_PAGE_SIDE <= maxTextureSize_ &&
+        (pixels.format == TexturePixels::Format::RGBA8888 || pixels.format == TexturePixels::Format::RGB888);
     // Pixels drawn into at run time change under the page's other pictures.
     if (!fits || texture.getKeptPixels() != nullptr || pixels.bytes.size() < pixels.byteSize()) {
         return false;
@@ -372,8 +375,8 @@ bool Renderer::placeInAtlas(Slot& slot, const TexturePixels& pixels) {
         glGenTextures(1, &fresh.id);
         glBindTexture(GL_TEXTURE_2D, fresh.id);
         setTextureParameters();
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), ATLAS_PAGE_SIDE, ATLAS_PAGE_SIDE, 0, gl.format,
-                     gl.type, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.format), ATLAS_PAGE_SIDE, ATLAS_PAGE_SIDE, 0,
+                     gl.format, gl.type, nullptr);
         if (glGetError() != GL_NO_ERROR || !fresh.packer.insert(width, height, x, y)) {
             glDeleteTextures(1, &fresh.id);
             return false;
@@ -388,15 +391,18 @@ bool Renderer::placeInAtlas(Slot& slot, const TexturePixels& pixels) {
     // The picture with its edge rows and columns repeated once around it.
     const auto bpp = static_cast<std::size_t>(TexturePixels::bytesPerPixel(pixels.format));
     const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * bpp;
-    std::vector<std::uint8_t> padded(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bpp);
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                     bpp);
     for (int row = 0; row < height; ++row) {
         const int from = std::clamp(row - kAtlasPadding, 0, pixels.height - 1);
         const std::uint8_t* source = pixels.bytes.data() + static_cast<std::size_t>(from) * rowBytes;
-        std::uint8_t* target = padded.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bpp;
+        std::uint8_t* target =
+            padded.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bpp;
         std::memcpy(target + kAtlasPadding * bpp, source, rowBytes);
         for (int pad = 0; pad < kAtlasPadding; ++pad) {
             std::memcpy(target + static_cast<std::size_t>(pad) * bpp, source, bpp);
-            std::memcpy(target + (static_cast<std::size_t>(width - 1 - pad)) * bpp, source + rowBytes - bpp, bpp);
+            std::memcpy(target + (static_cast<std::size_t>(width - 1 - pad)) * bpp, source + rowBytes - bpp,
+                        bpp);
         }
     }
     glBindTexture(GL_TEXTURE_2D, page->id);
@@ -439,8 +445,8 @@ void Renderer::leaveAtlas(Slot& slot) {
 }
 
 std::size_t Renderer::getTextureCount() const {
-    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(),
-                                                  [](const Slot& slot) { return slot.used && slot.id != 0; }));
+    return static_cast<std::size_t>(std::count_if(
+        slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.used && slot.id != 0; }));
 }
 
 unsigned int Renderer::resolve(Texture2D* texture, bool& alphaOnly) {
@@ -528,8 +534,9 @@ bool Renderer::upload(Slot& slot) {
                      format.format, format.type, pixels->bytes.data());
     }
     if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
-        log("Renderer: the GL refuses '%s' (%dx%d %s, error 0x%x); it draws as nothing", texture.getName().c_str(),
-            pixels->width, pixels->height, TexturePixels::formatName(pixels->format), glError);
+        log("Renderer: the GL refuses '%s' (%dx%d %s, error 0x%x); it draws as nothing",
+            texture.getName().c_str(), pixels->width, pixels->height,
+            TexturePixels::formatName(pixels->format), glError);
         glDeleteTextures(1, &id);
         TextureCache::addTextureMemory(-static_cast<long long>(slot.bytes));
         slot.id = 0;
@@ -537,7 +544,8 @@ bool Renderer::upload(Slot& slot) {
         slot.failed = true;
         return false;
     }
-    TextureCache::addTextureMemory(static_cast<long long>(pixels->byteSize()) - static_cast<long long>(slot.bytes));
+    TextureCache::addTextureMemory(static_cast<long long>(pixels->byteSize()) -
+                                   static_cast<long long>(slot.bytes));
     slot.id = id;
     slot.failed = false;
     slot.bytes = pixels->byteSize();
@@ -648,8 +656,8 @@ Renderer::Viewport Renderer::computeViewport() {
     const int maxHeight = std::max(1, maxViewport_[1]);
     if (width > maxWidth || height > maxHeight) {
         if (!viewportClampLogged_) {
-            log("Renderer: a %dx%d frame is beyond this GL's largest viewport %dx%d; drawing %dx%d", width, height,
-                maxWidth, maxHeight, std::min(width, maxWidth), std::min(height, maxHeight));
+            log("Renderer: a %dx%d frame is beyond this GL's largest viewport %dx%d; drawing %dx%d", width,
+                height, maxWidth, maxHeight, std::min(width, maxWidth), std::min(height, maxHeight));
             viewportClampLogged_ = true;
         }
         width = std::min(width, maxWidth);
@@ -673,8 +681,10 @@ void Renderer::addUnderlays() {
         const Rect& r = underlays_[i].framePixels;
         const float left = (r.getMinX() - viewport_.originX) / viewport_.scaleX;
         const float right = (r.getMaxX() - viewport_.originX) / viewport_.scaleX;
-        const float top = (static_cast<float>(viewport_.height) - r.getMinY() - viewport_.originY) / viewport_.scaleY;
-        const float bottom = (static_cast<float>(viewport_.height) - r.getMaxY() - viewport_.originY) / viewport_.scaleY;
+        const float top =
+            (static_cast<float>(viewport_.height) - r.getMinY() - viewport_.originY) / viewport_.scaleY;
+        const float bottom =
+            (static_cast<float>(viewport_.height) - r.getMaxY() - viewport_.originY) / viewport_.scaleY;
         const Color4B white{255, 255, 255, 255};
         const RenderVertex quad[4] = {{left, bottom, 0.0f, 1.0f, white},
                                       {right, bottom, 1.0f, 1.0f, white},
@@ -761,7 +771,8 @@ void Renderer::submit() {
     std::vector<const Texture2D*> placedNow;
     for (const RenderCommand& command : commands) {
         Texture2D* texture = command.texture;
-        if (command.kind != RenderCommand::Kind::Draw || texture == nullptr || !texture->getAtlasPlace().isNull()) {
+        if (command.kind != RenderCommand::Kind::Draw || texture == nullptr ||
+            !texture->getAtlasPlace().isNull()) {
             continue;
         }
         const TextureHandle handle = texture->getRenderHandle();
@@ -783,8 +794,8 @@ void Renderer::submit() {
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RenderVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(RenderVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     // GLES 2 has no base vertex. When the whole frame's vertices fit 16-bit
     // indices, the indices count from the frame's first vertex and the
     // attribute pointers are set once; otherwise each command moves them to
@@ -797,7 +808,8 @@ void Renderer::submit() {
             if (command.kind != RenderCommand::Kind::Draw) {
                 continue;
             }
-            const std::size_t end = std::min<std::size_t>(frameIndices_.size(), command.firstIndex + command.indexCount);
+            const std::size_t end =
+                std::min<std::size_t>(frameIndices_.size(), command.firstIndex + command.indexCount);
             for (std::size_t i = command.firstIndex; i < end; ++i) {
                 frameIndices_[i] = static_cast<std::uint16_t>(frameIndices_[i] + command.firstVertex);
             }
@@ -885,7 +897,8 @@ void Renderer::submit() {
             glBlendFunc(command.blend.src, command.blend.dst);
             boundBlend = command.blend;
         }
-        const std::size_t base = static_cast<std::size_t>(oneBase ? 0 : command.firstVertex) * sizeof(RenderVertex);
+        const std::size_t base =
+            static_cast<std::size_t>(oneBase ? 0 : command.firstVertex) * sizeof(RenderVertex);
         if (!oneBase || !pointersSet) {
             glVertexAttribPointer(ShaderProgram::ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<const void*>(base));
@@ -896,7 +909,8 @@ void Renderer::submit() {
             pointersSet = true;
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(std::uint16_t)));
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(command.firstIndex) *
+                                                     sizeof(std::uint16_t)));
         ++stats_.drawCalls;
     }
     glDisable(GL_SCISSOR_TEST);

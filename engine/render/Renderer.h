@@ -38,8 +38,8 @@ class Texture2D;
 struct TexturePixels;
 
 struct Underlay {
-    Image pixels;       // straight RGBA8888, top row first
-    Rect framePixels;   // where it goes, in frame pixels, origin at the frame's top left
+    Image pixels;      // straight RGBA8888, top row first
+    Rect framePixels;  // where it goes, in frame pixels, origin at the frame's top left
 };
 
 struct RenderStats {

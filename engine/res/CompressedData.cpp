@@ -186,11 +186,21 @@ Claim pngClaim(const std::uint8_t* head, std::size_t size) {
     const bool interlaced = head[28] != 0;
     unsigned channels = 4;
     switch (colour) {
-        case 0: channels = 1; break;
-        case 2: channels = 3; break;
-        case 3: channels = 1; break;
-        case 4: channels = 2; break;
-        default: channels = 4; break;
+        case 0:
+            channels = 1;
+            break;
+        case 2:
+            channels = 3;
+            break;
+        case 3:
+            channels = 1;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        default:
+            channels = 4;
+            break;
     }
     const unsigned bits = channels * (depth >= 1 && depth <= 16 ? depth : 16);
     // A filter byte per row; an interlaced picture has up to seven passes,

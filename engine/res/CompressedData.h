@@ -47,8 +47,9 @@ public:
                                           std::size_t prefix = 0);
     // A bare zlib stream of unknown inflated size (embedded pictures), which
     // may grow up to `limit` bytes.
-    [[nodiscard]] static bool inflateZlib(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out,
-                                          std::string& error, std::size_t limit);
+    [[nodiscard]] static bool inflateZlib(const std::uint8_t* data, std::size_t size,
+                                          std::vector<std::uint8_t>& out, std::string& error,
+                                          std::size_t limit);
 };
 
 }  // namespace engine

@@ -103,7 +103,8 @@ bool runPng(PngJob* job) {
     const int channels = keepChannels ? png_get_channels(png, info) : Image::BYTES_PER_PIXEL;
     if (channels < 1 || channels > 4 ||
         png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * static_cast<png_size_t>(channels)) {
-        std::snprintf(job->error, sizeof job->error, "unexpected row layout after conversion to 8-bit channels");
+        std::snprintf(job->error, sizeof job->error,
+                      "unexpected row layout after conversion to 8-bit channels");
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -116,7 +117,8 @@ bool runPng(PngJob* job) {
         job->pixels->format = kByChannels[channels - 1];
         job->pixels->width = job->width;
         job->pixels->height = job->height;
-        job->pixels->bytes.assign(static_cast<std::size_t>(width) * height * static_cast<std::size_t>(channels), 0);
+        job->pixels->bytes.assign(
+            static_cast<std::size_t>(width) * height * static_cast<std::size_t>(channels), 0);
         target = job->pixels->bytes.data();
     } else {
         *job->image = Image(job->width, job->height);

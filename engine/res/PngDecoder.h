@@ -2,8 +2,8 @@
 // PNG files to RGBA8888 Images, through libpng: every colour type (palette,
 // grey, grey + alpha, RGB, RGBA), bit depths 1 to 16, transparency chunks and
 // interlacing. For upload, the pixels keep the smallest GL layout of their
-// colour type instead (grey L8, grey + alpha LA88, RGB888, RGBA8888), premultiplied. Errors come back as text for the caller's one log line: the
-// decoder does not know which file it reads. Gamma and colour profiles are
+// colour type instead (grey L8, grey + alpha LA88, RGB888, RGBA8888), premultiplied. Errors come back as text
+// for the caller's one log line: the decoder does not know which file it reads. Gamma and colour profiles are
 // ignored (the art is authored for the screen as it is).
 
 #include <cstddef>

@@ -7,8 +7,8 @@
 #include "engine/res/Image.h"
 #include "engine/res/PngDecoder.h"
 #include "engine/res/PvrDecoder.h"
-#include "engine/res/TexturePixels.h"
 #include "engine/res/TextureCache.h"
+#include "engine/res/TexturePixels.h"
 
 #include <string_view>
 
@@ -91,8 +91,8 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& name) {
 Texture2D* Texture2D::createWithPixels(TexturePixels pixels, const std::string& name) {
     if (pixels.width <= 0 || pixels.height <= 0 || pixels.width > Image::MAX_SIDE ||
         pixels.height > Image::MAX_SIDE || pixels.bytes.size() != pixels.byteSize()) {
-        log("Texture2D::createWithPixels: '%s' holds no %dx%d picture; no texture", name.c_str(), pixels.width,
-            pixels.height);
+        log("Texture2D::createWithPixels: '%s' holds no %dx%d picture; no texture", name.c_str(),
+            pixels.width, pixels.height);
         return nullptr;
     }
     auto* texture = new Texture2D();
@@ -226,8 +226,9 @@ bool Texture2D::decodeForUpload(const std::vector<std::uint8_t>& encoded, Textur
         case Encoding::PvrCcz:
         case Encoding::PvrGzip: {
             std::vector<std::uint8_t> inflated;
-            const bool ok = encoding_ == Encoding::PvrCcz ? CompressedData::inflateCcz(data, size, inflated, error)
-                                                          : CompressedData::inflateGzip(data, size, inflated, error);
+            const bool ok = encoding_ == Encoding::PvrCcz
+                                ? CompressedData::inflateCcz(data, size, inflated, error)
+                                : CompressedData::inflateGzip(data, size, inflated, error);
             return ok && PvrDecoder::decodeForUpload(inflated.data(), inflated.size(), out, error);
         }
         case Encoding::Decoded:

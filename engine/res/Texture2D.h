@@ -98,7 +98,8 @@ private:
     [[nodiscard]] static Texture2D* load(std::vector<std::uint8_t> bytes, const std::string& name);
     bool initWithData(std::vector<std::uint8_t> bytes);
     bool decodeEncoded(Image& out, std::string& error) const;
-    bool decodeForUpload(const std::vector<std::uint8_t>& encoded, TexturePixels& out, std::string& error) const;
+    bool decodeForUpload(const std::vector<std::uint8_t>& encoded, TexturePixels& out,
+                         std::string& error) const;
 
     std::string name_;
     Encoding encoding_ = Encoding::Decoded;

@@ -58,7 +58,9 @@ void TextureCache::addTextureMemory(long long bytes) {
 
 std::size_t TextureCache::getTextureMemoryBytes() { return static_cast<std::size_t>(rendererSide().bytes); }
 
-std::size_t TextureCache::getPeakTextureMemoryBytes() { return static_cast<std::size_t>(rendererSide().peak); }
+std::size_t TextureCache::getPeakTextureMemoryBytes() {
+    return static_cast<std::size_t>(rendererSide().peak);
+}
 
 void TextureCache::resetPeakTextureMemory() { rendererSide().peak = rendererSide().bytes; }
 

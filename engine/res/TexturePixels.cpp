@@ -6,7 +6,9 @@ namespace engine {
 
 namespace {
 
-std::uint8_t scale8(unsigned value, unsigned alpha) { return static_cast<std::uint8_t>((value * alpha + 127) / 255); }
+std::uint8_t scale8(unsigned value, unsigned alpha) {
+    return static_cast<std::uint8_t>((value * alpha + 127) / 255);
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ void TexturePixels::premultiply() {
         case Format::RGBA8888:
             for (std::size_t i = 0; i < count; ++i, p += 4) {
                 if (p[3] == 255) {
-                    continue;  // most pixels of a picture, and all of a clip's: already what they would become
+                    continue;  // most pixels of a picture, and all of a clip's: already what they would
+                               // become
                 }
                 p[0] = scale8(p[0], p[3]);
                 p[1] = scale8(p[1], p[3]);
@@ -178,7 +181,8 @@ void TexturePixels::swapRedAndBlue(std::vector<std::uint8_t>& bytes) {
 }
 
 void TexturePixels::flipVertically() {
-    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel(format));
+    const std::size_t stride =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel(format));
     if (bytes.size() < stride * static_cast<std::size_t>(height)) {
         return;
     }

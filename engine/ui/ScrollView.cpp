@@ -1,10 +1,10 @@
 #include "engine/ui/ScrollView.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/RenderQueue.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
+#include "engine/render/RenderQueue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -74,10 +74,9 @@ DesktopMedia::DesktopMedia(RunHarness& harness, DesktopMediaOptions options)
         }
         return HostValue::nothing();
     });
-    host.recorder().setWriter(
-        [this](const std::string& path, double seconds, std::string& error) {
-            return writeRecording(path, seconds, error);
-        });
+    host.recorder().setWriter([this](const std::string& path, double seconds, std::string& error) {
+        return writeRecording(path, seconds, error);
+    });
 }
 
 DesktopMedia::~DesktopMedia() {
@@ -233,7 +232,8 @@ void DesktopMedia::syncClip(int index, const SimVideoHelper::Widget& widget) {
     using State = SimVideoHelper::State;
     const int voice = clipVoice(index);
     auto known = clipVoices_.find(index);
-    const bool sounding = (widget.state == State::Playing || widget.state == State::Paused) && !widget.path.empty();
+    const bool sounding =
+        (widget.state == State::Playing || widget.state == State::Paused) && !widget.path.empty();
     if (known != clipVoices_.end() && (!sounding || known->second != widget.path)) {
         backend_->stop(voice);
         clipVoices_.erase(known);

@@ -71,7 +71,8 @@ std::shared_ptr<const engine::PcmSound> FfmpegSoundDecoder::decode(const std::st
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (stream < 0 || codec == nullptr) {
-        engine::log("FfmpegSoundDecoder: '%s' has no sound track FFmpeg can decode; nothing plays", path.c_str());
+        engine::log("FfmpegSoundDecoder: '%s' has no sound track FFmpeg can decode; nothing plays",
+                    path.c_str());
         return nullptr;
     }
     AVStream* audio = format->streams[stream];
@@ -97,8 +98,8 @@ std::shared_ptr<const engine::PcmSound> FfmpegSoundDecoder::decode(const std::st
         av_channel_layout_default(&input, 1);
     }
     SwrContext* rawResampler = nullptr;
-    if (swr_alloc_set_opts2(&rawResampler, &stereo, AV_SAMPLE_FMT_FLT, sampleRate, &input, context->sample_fmt,
-                            context->sample_rate, 0, nullptr) < 0 ||
+    if (swr_alloc_set_opts2(&rawResampler, &stereo, AV_SAMPLE_FMT_FLT, sampleRate, &input,
+                            context->sample_fmt, context->sample_rate, 0, nullptr) < 0 ||
         !playMonoOnBothSides(rawResampler, input) || swr_init(rawResampler) < 0) {
         swr_free(&rawResampler);
         engine::log("FfmpegSoundDecoder: '%s': cannot resample %d Hz to %d Hz; %.2f s of silence instead",
@@ -121,9 +122,10 @@ std::shared_ptr<const engine::PcmSound> FfmpegSoundDecoder::decode(const std::st
         const std::size_t start = sound->samples.size();
         sound->samples.resize(start + static_cast<std::size_t>(room) * 2);
         auto* out = reinterpret_cast<std::uint8_t*>(sound->samples.data() + start);
-        const int made = swr_convert(resampler.get(), &out, room,
-                                     in != nullptr ? const_cast<const std::uint8_t**>(in->extended_data) : nullptr,
-                                     in != nullptr ? in->nb_samples : 0);
+        const int made =
+            swr_convert(resampler.get(), &out, room,
+                        in != nullptr ? const_cast<const std::uint8_t**>(in->extended_data) : nullptr,
+                        in != nullptr ? in->nb_samples : 0);
         sound->samples.resize(start + static_cast<std::size_t>(std::max(made, 0)) * 2);
     };
     while (!cut && av_read_frame(format.get(), packet.get()) >= 0) {

@@ -16,7 +16,8 @@ public:
     // line), so a damaged header cannot make the decoder fill the memory.
     static constexpr double MAX_SECONDS = 15.0 * 60.0;
 
-    [[nodiscard]] static std::shared_ptr<const engine::PcmSound> decode(const std::string& path, int sampleRate);
+    [[nodiscard]] static std::shared_ptr<const engine::PcmSound> decode(const std::string& path,
+                                                                        int sampleRate);
 
     FfmpegSoundDecoder() = delete;
 };

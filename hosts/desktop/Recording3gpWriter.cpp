@@ -109,7 +109,8 @@ bool Recording3gpWriter::write(const std::string& path, const std::vector<float>
         }
         auto* out = reinterpret_cast<float*>(frame->data[0]);
         const std::size_t n = std::min(frameSize, mono.size() - at);
-        std::copy(mono.begin() + static_cast<std::ptrdiff_t>(at), mono.begin() + static_cast<std::ptrdiff_t>(at + n), out);
+        std::copy(mono.begin() + static_cast<std::ptrdiff_t>(at),
+                  mono.begin() + static_cast<std::ptrdiff_t>(at + n), out);
         std::fill(out + n, out + frameSize, 0.0f);
         frame->pts = static_cast<std::int64_t>(at);
         sendAndWrite(frame.get());

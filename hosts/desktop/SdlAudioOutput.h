@@ -21,8 +21,8 @@ public:
     // Opens the device and starts it; null, with one log line, when there is
     // no device (the app then plays silently). `backend` is kept alive by the
     // output until it closes.
-    [[nodiscard]] static std::unique_ptr<SdlAudioOutput> open(std::shared_ptr<engine::MixerAudioBackend> backend,
-                                                              PullObserver observer = {});
+    [[nodiscard]] static std::unique_ptr<SdlAudioOutput> open(
+        std::shared_ptr<engine::MixerAudioBackend> backend, PullObserver observer = {});
 
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;

@@ -55,7 +55,7 @@ void SdlMicrophone::push(void* self, unsigned char* stream, int length) {
     mic->waiting_.insert(mic->waiting_.end(), samples.begin(), samples.end());
     const auto limit = static_cast<std::size_t>(MAX_WAITING_SECONDS * mic->sampleRate_);
     if (mic->waiting_.size() > limit) {
-        mic->waiting_.erase(mic->waiting_.begin(),
-                            mic->waiting_.begin() + static_cast<std::ptrdiff_t>(mic->waiting_.size() - limit));
+        mic->waiting_.erase(mic->waiting_.begin(), mic->waiting_.begin() + static_cast<std::ptrdiff_t>(
+                                                                               mic->waiting_.size() - limit));
     }
 }

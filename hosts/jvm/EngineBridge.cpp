@@ -83,7 +83,8 @@ bool EngineBridge::isLaunched() { return g_launched; }
 void EngineBridge::setDirectories(const std::string& assets, const std::string& storage,
                                   const std::string& data) {
     if (g_launched) {
-        engine::log("EngineBridge::setDirectories: the app is running already; its files stay where they are");
+        engine::log(
+            "EngineBridge::setDirectories: the app is running already; its files stay where they are");
         return;
     }
     g_assets = assets;
@@ -100,8 +101,9 @@ void EngineBridge::init(int width, int height) {
     // The thread that launches the app is the engine's, whichever thread
     // happened to build the director first.
     if (!engine::EngineThread::isCurrent()) {
-        engine::log("EngineBridge::init: the engine moves to the thread that launches it; calls that other "
-                    "threads left waiting are dropped");
+        engine::log(
+            "EngineBridge::init: the engine moves to the thread that launches it; calls that other "
+            "threads left waiting are dropped");
         engine::EngineThread::bindToCurrentThread();
     }
     if (g_launched) {

@@ -16,9 +16,8 @@
 // Before init no app runs: every other native of the bridge but
 // setDirectories is refused with one log line and does nothing. The bridge
 // owns no renderer: the host's GL side makes the one that draws (in its own
-// current context), and contextRecreated reaches whichever one is alive. Everything here runs on the calling thread,
-// which must be the engine's: the thread that calls init becomes it (on a
-// device, the GL thread).
+// current context), and contextRecreated reaches whichever one is alive. Everything here runs on the calling
+// thread, which must be the engine's: the thread that calls init becomes it (on a device, the GL thread).
 
 #include <string>
 

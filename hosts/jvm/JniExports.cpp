@@ -87,7 +87,8 @@ void* fn(F* f) {
 const JNINativeMethod ACTIVITY[] = {
     {const_cast<char*>("nativeExample"), const_cast<char*>("()Ljava/lang/String;"),
      fn(Java_org_episode_host_HostActivity_nativeExample)},
-    {const_cast<char*>("exitConfirmed"), const_cast<char*>("()V"), fn(Java_org_episode_host_HostActivity_exitConfirmed)},
+    {const_cast<char*>("exitConfirmed"), const_cast<char*>("()V"),
+     fn(Java_org_episode_host_HostActivity_exitConfirmed)},
     {const_cast<char*>("firstLaunchPopUp"), const_cast<char*>("()V"),
      fn(Java_org_episode_host_HostActivity_firstLaunchPopUp)},
     {const_cast<char*>("onWindowFocusChangedNative"), const_cast<char*>("(Z)V"),

@@ -22,8 +22,10 @@ JNIEXPORT void JNICALL Java_org_episode_host_HostActivity_onVoiceDetectedNative(
 JNIEXPORT void JNICALL Java_org_episode_host_HostActivity_resetActivityStateNative(JNIEnv* env, jclass cls);
 JNIEXPORT void JNICALL Java_org_episode_host_HostHeadsetReceiver_onHeadsetPluged(JNIEnv* env, jclass cls,
                                                                                  jboolean plugged);
-JNIEXPORT void JNICALL Java_org_episode_host_HostVideoHelper_nativeExecuteVideoCallback(JNIEnv* env, jclass cls,
-                                                                                        jint index, jint event);
+JNIEXPORT void JNICALL Java_org_episode_host_HostVideoHelper_nativeExecuteVideoCallback(JNIEnv* env,
+                                                                                        jclass cls,
+                                                                                        jint index,
+                                                                                        jint event);
 }
 
 struct JniNativeClass {

@@ -61,7 +61,8 @@ bool JvmProcess::start(std::string& error) {
     const std::string home = javaHome();
     const std::string libjvm = findLibjvm(home);
     if (libjvm.empty()) {
-        error = "no libjvm.so under '" + home + "'; set JAVA_HOME to a JDK (scripts/install-deps installs "
+        error = "no libjvm.so under '" + home +
+                "'; set JAVA_HOME to a JDK (scripts/install-deps installs "
                 "default-jdk-headless)";
         return false;
     }
@@ -77,11 +78,13 @@ bool JvmProcess::start(std::string& error) {
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(EPISODE_HOST_JAR, ec)) {
-        error = std::string("the host classes' jar '") + EPISODE_HOST_JAR + "' is not built (build episode_host_jar)";
+        error = std::string("the host classes' jar '") + EPISODE_HOST_JAR +
+                "' is not built (build episode_host_jar)";
         return false;
     }
 
-    std::vector<std::string> texts{std::string("-Djava.class.path=") + EPISODE_HOST_JAR, "-Djava.awt.headless=true"};
+    std::vector<std::string> texts{std::string("-Djava.class.path=") + EPISODE_HOST_JAR,
+                                   "-Djava.awt.headless=true"};
     if (const char* more = std::getenv(OPTIONS_VARIABLE)) {
         std::istringstream words(more);
         for (std::string word; words >> word;) {
@@ -118,7 +121,8 @@ bool JvmProcess::registerNatives(JNIEnv* env, std::string& error) {
             error = std::string("the host classes' jar has no ") + classes[i].classPath;
             return false;
         }
-        const jint status = env->RegisterNatives(cls, classes[i].methods, static_cast<jint>(classes[i].count));
+        const jint status =
+            env->RegisterNatives(cls, classes[i].methods, static_cast<jint>(classes[i].count));
         env->DeleteLocalRef(cls);
         if (status != JNI_OK) {
             env->ExceptionClear();

@@ -505,20 +505,21 @@ void RunHarness::runOn(RunHost* device) {
     device_ = device;
     deviceRuntime_.reset();
     if (device_ != nullptr) {
-        deviceRuntime_ = std::make_unique<RecordingRuntime>(device_->runtime(), [this](const SimHostCall& call) {
-            // The child reads whether the host listens from the simulated
-            // detector, so it follows the device's.
-            if (call.hostClass == HostClasses::HOST_ACTIVITY && !call.isMissing()) {
-                if (call.method == "startListeningAmazon") {
-                    host_.voice().startListening();
-                } else if (call.method == "stopListeningAmazon") {
-                    host_.voice().stopListening();
+        deviceRuntime_ =
+            std::make_unique<RecordingRuntime>(device_->runtime(), [this](const SimHostCall& call) {
+                // The child reads whether the host listens from the simulated
+                // detector, so it follows the device's.
+                if (call.hostClass == HostClasses::HOST_ACTIVITY && !call.isMissing()) {
+                    if (call.method == "startListeningAmazon") {
+                        host_.voice().startListening();
+                    } else if (call.method == "stopListeningAmazon") {
+                        host_.voice().stopListening();
+                    }
                 }
-            }
-            if (!quiet_ && trace_.isActive()) {
-                trace_.hostCall(call);
-            }
-        });
+                if (!quiet_ && trace_.isActive()) {
+                    trace_.hostCall(call);
+                }
+            });
     }
     if (installed) {
         engine::HostRuntime::setCurrent(appRuntime());

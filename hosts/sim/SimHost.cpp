@@ -115,8 +115,8 @@ void SimHost::define(const char* hostClass, const char* method, const char* sign
     methods_[Key{hostClass, method, instance}] = Method{signature, std::move(handler)};
 }
 
-SimHost::Handler SimHost::replaceHandler(const std::string& hostClass, const std::string& method, Handler handler,
-                                         bool instance) {
+SimHost::Handler SimHost::replaceHandler(const std::string& hostClass, const std::string& method,
+                                         Handler handler, bool instance) {
     auto found = methods_.find(Key{hostClass, method, instance});
     if (found == methods_.end()) {
         engine::log("SimHost::replaceHandler: %s has no %s method %s; nothing replaced", hostClass.c_str(),

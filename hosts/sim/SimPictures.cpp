@@ -58,7 +58,8 @@ bool isShowing(const SimVideoHelper::Widget& widget) {
 
 }  // namespace
 
-SimPictures::SimPictures(const SimVideoHelper& video, Context context) : video_(video), contextKind_(context) {}
+SimPictures::SimPictures(const SimVideoHelper& video, Context context)
+    : video_(video), contextKind_(context) {}
 
 SimPictures::~SimPictures() {
     // The renderer frees its GL objects in its own context.

@@ -63,7 +63,8 @@ public:
     // `capture`, written as a PNG file (whole or not at all).
     [[nodiscard]] bool shot(const std::string& pngPath, std::string& error);
     // `picture` (straight RGBA, top row first) as a PNG file, whole or not at all.
-    [[nodiscard]] static bool writePng(const std::string& path, const engine::Image& picture, std::string& error);
+    [[nodiscard]] static bool writePng(const std::string& path, const engine::Image& picture,
+                                       std::string& error);
     // The device lost its GL context (a background period): every GL object
     // is gone, and the next picture is drawn in a new context (with
     // Context::Caller: the one the caller has made current by then).

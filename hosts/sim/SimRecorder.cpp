@@ -40,7 +40,8 @@ void SimRecorder::stop(double now) {
         return;
     }
     std::string error;
-    const bool written = writer_ ? writer_(path, seconds, error) : WavFile::write(path, seconds, TONE_HZ, error);
+    const bool written =
+        writer_ ? writer_(path, seconds, error) : WavFile::write(path, seconds, TONE_HZ, error);
     if (!written) {
         engine::log("SimRecorder::stopAudioRecording: %s; the recording is lost", error.c_str());
         return;

@@ -92,7 +92,8 @@ bool HostMediaReader::wavWhole(const ByteSource& source, std::string& error) {
     return true;  // the host's own reader says what else is wrong
 }
 
-std::optional<double> HostMediaReader::readSeconds(AssetKind kind, const std::string& path, std::string& error) {
+std::optional<double> HostMediaReader::readSeconds(AssetKind kind, const std::string& path,
+                                                   std::string& error) {
     const ByteSource source(path);
     if (!source.isOpen()) {
         error = "cannot be opened";

@@ -42,12 +42,14 @@ int checkAssetFolder(const std::string& directory, std::ostream& out, std::ostre
     }
     if (!report.missing.empty()) {
         out << directory << ": " << report.missing.size() << " missing\n";
-        list(out, report.missing, [](const MissingAsset& asset) -> const std::string& { return asset.detail; });
+        list(out, report.missing,
+             [](const MissingAsset& asset) -> const std::string& { return asset.detail; });
     }
     if (!report.damaged.empty()) {
         out << (report.missing.empty() ? "" : "\n") << directory << ": " << report.damaged.size()
             << " damaged\n";
-        list(out, report.damaged, [](const DamagedAsset& asset) -> const std::string& { return asset.reason; });
+        list(out, report.damaged,
+             [](const DamagedAsset& asset) -> const std::string& { return asset.reason; });
     }
     return 1;
 }

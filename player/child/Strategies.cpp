@@ -42,27 +42,41 @@ std::unique_ptr<ChildStrategy> waitForPlayback() {
 // episode's rows.
 const std::map<std::string, std::function<std::unique_ptr<ChildStrategy>()>>& table() {
     static const std::map<std::string, std::function<std::unique_ptr<ChildStrategy>()>> strategies = {
-        {"Activity5_1", make<WatchClip>},    {"Activity8_1", make<WatchClip>},
-        {"Activity12_1", make<WatchClip>},   {"Activity22_1", make<WatchClip>},
+        {"Activity5_1", make<WatchClip>},
+        {"Activity8_1", make<WatchClip>},
+        {"Activity12_1", make<WatchClip>},
+        {"Activity22_1", make<WatchClip>},
         {"ActivityOutro", make<WatchClip>},
 
-        {"Activity4", make<CollectCoins>},   {"Activity6", make<CollectCoins>},
-        {"Activity11", make<CollectCoins>},  {"Activity20", make<CollectCoins>},
-        {"Activity23", make<CollectCoins>},  {"Activity25", make<CollectCoins>},
-        {"Activity13", make<CountCoins>},    {"Activity27", make<CountCoins>},
+        {"Activity4", make<CollectCoins>},
+        {"Activity6", make<CollectCoins>},
+        {"Activity11", make<CollectCoins>},
+        {"Activity20", make<CollectCoins>},
+        {"Activity23", make<CollectCoins>},
+        {"Activity25", make<CollectCoins>},
+        {"Activity13", make<CountCoins>},
+        {"Activity27", make<CountCoins>},
 
-        {"Activity1_2", make<TurnSpyglass>}, {"Activity3", make<PullTongue>},
-        {"Activity9", make<SprinkleDust>},   {"Activity5_2", waitForRecording},
+        {"Activity1_2", make<TurnSpyglass>},
+        {"Activity3", make<PullTongue>},
+        {"Activity9", make<SprinkleDust>},
+        {"Activity5_2", waitForRecording},
         {"Activity14", waitForPlayback},
 
-        {"Activity8_2", make<TiltStrategy>},  {"Activity12_2", make<TiltStrategy>},
-        {"Activity22_2", make<TiltStrategy>}, {"Activity10", make<BuzzAround>},
+        {"Activity8_2", make<TiltStrategy>},
+        {"Activity12_2", make<TiltStrategy>},
+        {"Activity22_2", make<TiltStrategy>},
+        {"Activity10", make<BuzzAround>},
 
-        {"Activity7", make<WaterCannonAim>},  {"Activity15", make<TentacleGrab>},
-        {"Activity16", make<PulleyPull>},     {"Activity17", make<TappingCatch>},
+        {"Activity7", make<WaterCannonAim>},
+        {"Activity15", make<TentacleGrab>},
+        {"Activity16", make<PulleyPull>},
+        {"Activity17", make<TappingCatch>},
         {"Activity18GamePlay", make<TappingCatch>},
-        {"Activity19", make<FlyingGrab>},     {"Activity21", make<FlyingGrab>},
-        {"Activity24", make<TickleTentacles>}, {"Activity26", make<PixieDustSprinkle>},
+        {"Activity19", make<FlyingGrab>},
+        {"Activity21", make<FlyingGrab>},
+        {"Activity24", make<TickleTentacles>},
+        {"Activity26", make<PixieDustSprinkle>},
     };
     return strategies;
 }

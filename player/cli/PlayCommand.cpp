@@ -52,7 +52,8 @@ bool readSize(const std::string& text, PlayOptions& options) {
     }
     const std::optional<long> width = number(text.substr(0, x));
     const std::optional<long> height = number(text.substr(x + 1));
-    if (!width || !height || *width < MIN_SIDE || *height < MIN_SIDE || *width > MAX_SIDE || *height > MAX_SIDE) {
+    if (!width || !height || *width < MIN_SIDE || *height < MIN_SIDE || *width > MAX_SIDE ||
+        *height > MAX_SIDE) {
         return false;
     }
     options.width = static_cast<int>(*width);
@@ -159,7 +160,8 @@ int PlayCommand::run(const std::vector<std::string>& args, const std::string& de
                   << "' does not exist; every asset will be missing\n";
     }
     const std::string logPath = (fs::path(data) / "play.log").string();
-    std::cout << "episode play: assets " << settings.assetPackDirectory << ", progress and log in " << data << "\n";
+    std::cout << "episode play: assets " << settings.assetPackDirectory << ", progress and log in " << data
+              << "\n";
     // The app's log lines would flood the terminal; they go to a file.
     std::ofstream logFile(logPath);
     engine::LogSink previousSink =

@@ -339,9 +339,8 @@ int runCommand(const std::vector<std::string>& args) {
 }
 
 int demoCommand(const std::vector<std::string>& args) {
-    Options options = readOptions(
-        args, {"--assets", "--out", "--limit", "--thumbnail", "--silent", "--episodes", "--shots", "--timeline",
-               "--draw", "--host"});
+    Options options = readOptions(args, {"--assets", "--out", "--limit", "--thumbnail", "--silent",
+                                         "--episodes", "--shots", "--timeline", "--draw", "--host"});
     if (options.help) {
         std::cout << DEMO_HELP;
         return 0;

@@ -150,7 +150,8 @@ bool Timeline::finish(std::string& error) {
         writeError_ = std::string("cannot rename it to '") + path_ + "': " + std::strerror(errno);
     }
     if (!writeError_.empty()) {
-        error = "the timeline '" + path_ + "' was not written (" + writeError_ + "); the file was left as it was";
+        error =
+            "the timeline '" + path_ + "' was not written (" + writeError_ + "); the file was left as it was";
         std::remove(partPath_.c_str());
         return false;
     }

@@ -84,13 +84,13 @@ TraceValue::Members TimelineRecorder::clockDescription(bool draw) {
                           "the measured durations in args.measured_us. Host calls and sound changes made "
                           "inside a phase lie inside it, in the order made; those made between frames lie "
                           "at the end of the frame before.")},
-        {"phases",
-         TraceValue::text(std::string("host tick, posted calls (made on other "
-                                      "threads), scheduler, actions, sound, autorelease, ") +
-                          (draw ? "drawing (scene walk, batching and GL calls), submission (waiting for the GL "
-                                  "to finish the frame, as a swap does); "
-                                : "no drawing (the run draws nothing); ") +
-                          "scene end for the frame that ends the app")},
+        {"phases", TraceValue::text(
+                       std::string("host tick, posted calls (made on other "
+                                   "threads), scheduler, actions, sound, autorelease, ") +
+                       (draw ? "drawing (scene walk, batching and GL calls), submission (waiting for the GL "
+                               "to finish the frame, as a swap does); "
+                             : "no drawing (the run draws nothing); ") +
+                       "scene end for the frame that ends the app")},
         {"drawn", TraceValue::boolean(draw)},
     };
 }
@@ -218,7 +218,8 @@ void TimelineRecorder::closeFrame() {
         if (shrunk) {
             args.emplace_back("measured_us", TraceValue::real(end - part.begin));
         }
-        timeline_->complete(FRAMES_TRACK, part.name, "phase", at(part.begin), (end - part.begin) * scale, args);
+        timeline_->complete(FRAMES_TRACK, part.name, "phase", at(part.begin), (end - part.begin) * scale,
+                            args);
     }
     phases_.clear();
     for (std::size_t i = 0; i < frameRecords_.size(); ++i) {
@@ -356,7 +357,8 @@ void TimelineRecorder::soundRecord(const TraceRecord& record, double ts) {
         Voice voice;
         voice.music = op == "music";
         voice.track = takeLane(voice.music);
-        voice.slice = Slice{textField(record, "file"), ts,
+        voice.slice = Slice{textField(record, "file"),
+                            ts,
                             {{"id", TraceValue::integer(id)},
                              {"loop", TraceValue::boolean(record.field("loop") != nullptr &&
                                                           record.field("loop")->boolOr(false))}}};

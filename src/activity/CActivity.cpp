@@ -10,7 +10,8 @@
 
 #include <limits>
 
-CActivity::CActivity(const EpisodeStep& step) : CActivity(step.clip != nullptr ? step.clip : "", step.startTime) {
+CActivity::CActivity(const EpisodeStep& step)
+    : CActivity(step.clip != nullptr ? step.clip : "", step.startTime) {
     m_pEpisodeStep = &step;
 }
 
@@ -141,7 +142,8 @@ void CActivity::beginActivity() {}
 
 int CActivity::getNextActivity() {
     if (m_pEpisodeStep == nullptr) {
-        engine::log("%s::getNextActivity: the activity has no episode row; the episode ends after it", getClassName());
+        engine::log("%s::getNextActivity: the activity has no episode row; the episode ends after it",
+                    getClassName());
         return END_OF_EPISODE;
     }
     return m_pEpisodeStep->nextFlow;
@@ -149,7 +151,7 @@ int CActivity::getNextActivity() {
 
 const char* CActivity::getClassName() const {
     return m_pEpisodeStep != nullptr && m_pEpisodeStep->className != nullptr ? m_pEpisodeStep->className
-                                                                              : "CActivity";
+                                                                             : "CActivity";
 }
 
 // --- the frame every game shares ----------------------------------------------

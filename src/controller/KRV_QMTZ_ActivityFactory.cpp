@@ -52,6 +52,8 @@ struct Registration {
 };
 
 // The classes built into this app, by the class names of the episode's rows.
+// One line a class, so that adding a class is adding a line.
+// clang-format off
 constexpr Registration REGISTRY[] = {
     {"Activity1_2", make<Activity1_2>},
     {"Activity3", make<Activity3>},
@@ -85,6 +87,7 @@ constexpr Registration REGISTRY[] = {
     {"Activity27", make<Activity27>},
     {"ActivityOutro", make<ActivityOutro>},
 };
+// clang-format on
 
 // The activity of `step`, or null with a line saying why: the number is no
 // step at all, or its class is not built into this app.

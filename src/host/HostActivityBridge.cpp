@@ -14,7 +14,9 @@ extern "C" {
 
 int isVoiceDetectedJni() { return HostCaller::callInt(__func__, ACTIVITY, "isVoiceDetected", "()I", 0); }
 
-bool isBeginOfSpeechJni() { return HostCaller::callBool(__func__, ACTIVITY, "isBeginOfSpeech", "()Z", false); }
+bool isBeginOfSpeechJni() {
+    return HostCaller::callBool(__func__, ACTIVITY, "isBeginOfSpeech", "()Z", false);
+}
 
 bool isEndOfSpeechJni() { return HostCaller::callBool(__func__, ACTIVITY, "isEndOfSpeech", "()Z", false); }
 
@@ -25,8 +27,9 @@ void showMessageBoxJNI(const char* message, const char* title) {
         return;
     }
     // The host takes the title first.
-    HostCaller::callVoid(__func__, ACTIVITY, "showMessageBox", "(Ljava/lang/String;Ljava/lang/String;)V",
-                         {engine::HostValue::text(title != nullptr ? title : ""), engine::HostValue::text(message)});
+    HostCaller::callVoid(
+        __func__, ACTIVITY, "showMessageBox", "(Ljava/lang/String;Ljava/lang/String;)V",
+        {engine::HostValue::text(title != nullptr ? title : ""), engine::HostValue::text(message)});
 }
 
 void loadInterstitialAd(const char* kind) {
@@ -42,9 +45,9 @@ void showInterstitialAd(const char* kind) {
 void loadBannerAd() { HostCaller::callVoid(__func__, ACTIVITY, "createBannerAd", "()V"); }
 
 void showBannerAdJni(int width, int height, float scale) {
-    HostCaller::callVoid(
-        __func__, ACTIVITY, "showBannerAd", "(IIF)V",
-        {engine::HostValue::integer(width), engine::HostValue::integer(height), engine::HostValue::real(scale)});
+    HostCaller::callVoid(__func__, ACTIVITY, "showBannerAd", "(IIF)V",
+                         {engine::HostValue::integer(width), engine::HostValue::integer(height),
+                          engine::HostValue::real(scale)});
 }
 
 void hideBannerAdJni() { HostCaller::callVoid(__func__, ACTIVITY, "hideBannerAd", "()V"); }
@@ -57,18 +60,25 @@ bool isPostInterstitialAdLoadedJni() {
     return HostCaller::callBool(__func__, ACTIVITY, "isPostInterstitialAdLoaded", "()Z", false);
 }
 
-bool isNetworkConnectedJni() { return HostCaller::callBool(__func__, ACTIVITY, "isNetworkConnected", "()Z", false); }
+bool isNetworkConnectedJni() {
+    return HostCaller::callBool(__func__, ACTIVITY, "isNetworkConnected", "()Z", false);
+}
 
-void resetVoiceDetectionFlagJni() { HostCaller::callVoid(__func__, ACTIVITY, "resetVoiceDetectionFlag", "()V"); }
+void resetVoiceDetectionFlagJni() {
+    HostCaller::callVoid(__func__, ACTIVITY, "resetVoiceDetectionFlag", "()V");
+}
 
 bool isMicPresentJni() { return HostCaller::callBool(__func__, ACTIVITY, "isMicPresent", "()Z", true); }
 
 bool isOldKindleJni() { return HostCaller::callBool(__func__, ACTIVITY, "isOldKindleDevice", "()Z", false); }
 
-bool isResetPrefValues() { return HostCaller::callBool(__func__, ACTIVITY, "isResetPrefValues", "()Z", false); }
+bool isResetPrefValues() {
+    return HostCaller::callBool(__func__, ACTIVITY, "isResetPrefValues", "()Z", false);
+}
 
 void startVoiceDetection(const char* url) {
-    HostCaller::callVoid(__func__, ACTIVITY, "openURL", TEXT_TO_VOID, {HostCaller::textArgument(__func__, url)});
+    HostCaller::callVoid(__func__, ACTIVITY, "openURL", TEXT_TO_VOID,
+                         {HostCaller::textArgument(__func__, url)});
 }
 
 void getVoiceDetectedJni(const char* ignored) {

@@ -6,44 +6,48 @@
 
 using engine::HostValue;
 
-HostValue HostCaller::call(const char* hostClass, const char* method, const char* signature, const Args& args) {
+HostValue HostCaller::call(const char* hostClass, const char* method, const char* signature,
+                           const Args& args) {
     // Looked up anew on every call: a host may gain or lose methods.
     return engine::HostRuntime::current()->callStatic(hostClass, method, signature, args);
 }
 
-bool HostCaller::check(const char* wrapper, const char* method, const char* signature, const HostValue& answer,
-                       HostValue::Kind expected) {
+bool HostCaller::check(const char* wrapper, const char* method, const char* signature,
+                       const HostValue& answer, HostValue::Kind expected) {
     if (answer.kind() == expected) {
         return true;
     }
     if (!answer.isMissing()) {
-        engine::log("%s: host answered %s to %s%s; using the default", wrapper, answer.describe().c_str(), method,
-                    signature);
+        engine::log("%s: host answered %s to %s%s; using the default", wrapper, answer.describe().c_str(),
+                    method, signature);
     }
     return false;
 }
 
-void HostCaller::callVoid(const char* wrapper, const char* hostClass, const char* method, const char* signature,
-                          const Args& args) {
+void HostCaller::callVoid(const char* wrapper, const char* hostClass, const char* method,
+                          const char* signature, const Args& args) {
     (void)check(wrapper, method, signature, call(hostClass, method, signature, args), HostValue::Kind::Void);
 }
 
-bool HostCaller::callBool(const char* wrapper, const char* hostClass, const char* method, const char* signature,
-                          bool fallback) {
+bool HostCaller::callBool(const char* wrapper, const char* hostClass, const char* method,
+                          const char* signature, bool fallback) {
     HostValue answer = call(hostClass, method, signature, {});
-    return check(wrapper, method, signature, answer, HostValue::Kind::Bool) ? answer.boolOr(fallback) : fallback;
+    return check(wrapper, method, signature, answer, HostValue::Kind::Bool) ? answer.boolOr(fallback)
+                                                                            : fallback;
 }
 
 int HostCaller::callInt(const char* wrapper, const char* hostClass, const char* method, const char* signature,
                         int fallback) {
     HostValue answer = call(hostClass, method, signature, {});
-    return check(wrapper, method, signature, answer, HostValue::Kind::Int) ? answer.intOr(fallback) : fallback;
+    return check(wrapper, method, signature, answer, HostValue::Kind::Int) ? answer.intOr(fallback)
+                                                                           : fallback;
 }
 
-float HostCaller::callFloat(const char* wrapper, const char* hostClass, const char* method, const char* signature,
-                            float fallback) {
+float HostCaller::callFloat(const char* wrapper, const char* hostClass, const char* method,
+                            const char* signature, float fallback) {
     HostValue answer = call(hostClass, method, signature, {});
-    return check(wrapper, method, signature, answer, HostValue::Kind::Float) ? answer.floatOr(fallback) : fallback;
+    return check(wrapper, method, signature, answer, HostValue::Kind::Float) ? answer.floatOr(fallback)
+                                                                             : fallback;
 }
 
 std::string HostCaller::callText(const char* wrapper, const char* hostClass, const char* method,
@@ -51,7 +55,7 @@ std::string HostCaller::callText(const char* wrapper, const char* hostClass, con
     HostValue answer = call(hostClass, method, signature, {});
     // A null Java string reaches us as some other kind than text.
     return check(wrapper, method, signature, answer, HostValue::Kind::Text) ? answer.textOr(std::string())
-                                                                             : std::string();
+                                                                            : std::string();
 }
 
 HostValue HostCaller::textArgument(const char* wrapper, const char* text) {

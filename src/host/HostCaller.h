@@ -18,8 +18,8 @@ class HostCaller {
 public:
     using Args = engine::HostRuntime::Args;
 
-    static void callVoid(const char* wrapper, const char* hostClass, const char* method, const char* signature,
-                         const Args& args = {});
+    static void callVoid(const char* wrapper, const char* hostClass, const char* method,
+                         const char* signature, const Args& args = {});
     [[nodiscard]] static bool callBool(const char* wrapper, const char* hostClass, const char* method,
                                        const char* signature, bool fallback);
     [[nodiscard]] static int callInt(const char* wrapper, const char* hostClass, const char* method,
@@ -40,8 +40,8 @@ public:
     static std::size_t copyText(const std::string& text, char* buffer, std::size_t capacity);
 
 private:
-    [[nodiscard]] static engine::HostValue call(const char* hostClass, const char* method, const char* signature,
-                                                const Args& args);
+    [[nodiscard]] static engine::HostValue call(const char* hostClass, const char* method,
+                                                const char* signature, const Args& args);
     // Logs an answer that is neither missing nor of the `expected` kind;
     // answers true when the answer is of the expected kind.
     static bool check(const char* wrapper, const char* method, const char* signature,

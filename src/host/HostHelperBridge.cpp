@@ -25,7 +25,9 @@ std::size_t getVersionNumberJNI(char* buffer, std::size_t capacity) {
     return HostCaller::copyText(getVersionNumberJNI(), buffer, capacity);
 }
 
-bool isNetworkConnectedJNI() { return HostCaller::callBool(__func__, HELPER, "isNetworkConnected", "()Z", false); }
+bool isNetworkConnectedJNI() {
+    return HostCaller::callBool(__func__, HELPER, "isNetworkConnected", "()Z", false);
+}
 
 void showExitConformationJNI() { HostCaller::callVoid(__func__, HELPER, "showExitConformation", "()V"); }
 

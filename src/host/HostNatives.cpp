@@ -32,9 +32,10 @@ void deliver(const char* native, std::function<void()> delivery) {
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
         engine::EngineThread::post([native] {
-            engine::log("%s: called on a thread that is not the engine's; it and every later such native are "
-                        "delivered at the start of the next frame, in order",
-                        native);
+            engine::log(
+                "%s: called on a thread that is not the engine's; it and every later such native are "
+                "delivered at the start of the next frame, in order",
+                native);
         });
     }
     engine::EngineThread::post(std::move(delivery));
@@ -59,7 +60,9 @@ void exitConfirmed() { raise(__func__, HostEvents::EXIT_GAME); }
 
 void firstLaunchPopUp() { raise(__func__, HostEvents::FIRST_TIME_LAUNCH); }
 
-void onWindowFocusChangedNative(bool hasFocus) { raise(__func__, HostEvents::NOTIFICATION_BAR, flagText(hasFocus)); }
+void onWindowFocusChangedNative(bool hasFocus) {
+    raise(__func__, HostEvents::NOTIFICATION_BAR, flagText(hasFocus));
+}
 
 void onBeginningOfSpeechNative(bool flag) { raise(__func__, HostEvents::BEGIN_OF_SPEECH, flagText(flag)); }
 

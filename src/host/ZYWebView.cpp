@@ -57,6 +57,8 @@ void ZYWebView::updateMoreTolvaryURL() {
     }
 }
 
-void ZYWebView::removeWebView() { (void)callOnWebView("ZYWebView::removeWebView", "removeWebView", "()V", {}); }
+void ZYWebView::removeWebView() {
+    (void)callOnWebView("ZYWebView::removeWebView", "removeWebView", "()V", {});
+}
 
 ZYWebView::~ZYWebView() { removeWebView(); }

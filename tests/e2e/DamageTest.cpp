@@ -58,6 +58,8 @@ fs::path workDirectory() {
 
 // --- the store ------------------------------------------------------------------
 
+// Laid out as the store file reads, an entry a line.
+// clang-format off
 std::string storeText(int activity, int screen, int playHead) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<UserDefault>\n"
            "  <entry key=\"" + StoredProgress::activityKey() + "\" value=\"" + std::to_string(activity) + "\" />\n"
@@ -65,6 +67,7 @@ std::string storeText(int activity, int screen, int playHead) {
            "  <entry key=\"" + StoredProgress::playHeadKey() + "\" value=\"" + std::to_string(playHead) + "\" />\n"
            "</UserDefault>\n";
 }
+// clang-format on
 
 struct StoreCase {
     std::string name;
@@ -116,8 +119,8 @@ StoreVerdict playOnStore(const StoreCase& c, const fs::path& root) {
     ActivityController* controller = ActivityController::getInstance();
     const bool settled = harness.runUntil(
         [&] {
-            return controller->getScreen() == SCREEN_HOME ||
-                   (controller->getScreen() == SCREEN_ACTIVITY && controller->getCurrentActivity() != nullptr);
+            return controller->getScreen() == SCREEN_HOME || (controller->getScreen() == SCREEN_ACTIVITY &&
+                                                              controller->getCurrentActivity() != nullptr);
         },
         60.0);
     if (!settled) {
@@ -127,7 +130,8 @@ StoreVerdict playOnStore(const StoreCase& c, const fs::path& root) {
     if (c.namesTheFile && !logged(engine::UserDefault::kFileName)) {
         return STORE_FILE_NOT_NAMED;
     }
-    if (c.oddProgress && controller->getScreen() == SCREEN_HOME && !logged(" " + std::to_string(c.oddValue))) {
+    if (c.oddProgress && controller->getScreen() == SCREEN_HOME &&
+        !logged(" " + std::to_string(c.oddValue))) {
         return STORE_VALUE_NOT_NAMED;
     }
     harness.background();
@@ -143,12 +147,18 @@ StoreVerdict playOnStore(const StoreCase& c, const fs::path& root) {
 
 std::string describe(int status) {
     switch (status) {
-        case STORE_NOT_LAUNCHED: return "the app did not launch";
-        case STORE_STUCK: return "the launch reached neither the home screen nor an activity in 60 s";
-        case STORE_FILE_NOT_NAMED: return "no log line names the store file";
-        case STORE_VALUE_NOT_NAMED: return "the launch fell back to the home screen without naming the value";
-        case STORE_NOT_REWRITTEN: return "going to the background left no readable store";
-        default: return "exit status " + std::to_string(status) + " (a sanitizer report, see the output)";
+        case STORE_NOT_LAUNCHED:
+            return "the app did not launch";
+        case STORE_STUCK:
+            return "the launch reached neither the home screen nor an activity in 60 s";
+        case STORE_FILE_NOT_NAMED:
+            return "no log line names the store file";
+        case STORE_VALUE_NOT_NAMED:
+            return "the launch fell back to the home screen without naming the value";
+        case STORE_NOT_REWRITTEN:
+            return "going to the background left no readable store";
+        default:
+            return "exit status " + std::to_string(status) + " (a sanitizer report, see the output)";
     }
 }
 
@@ -197,8 +207,8 @@ std::vector<StoreCase> storeCases() {
              writeFile(store, bytes);
          },
          true, false, 0, true},
-        {"directory", [](const fs::path&, const fs::path& store) { fs::create_directories(store / "inside"); },
-         true},
+        {"directory",
+         [](const fs::path&, const fs::path& store) { fs::create_directories(store / "inside"); }, true},
         {"fifo", [](const fs::path&, const fs::path& store) { ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0); },
          true},
         {"symlink_loop",
@@ -233,11 +243,10 @@ std::vector<StoreCase> storeCases() {
                          false, true, activity, true});
     }
     for (int screen : {3, 4, 5, 42}) {
-        cases.push_back({"screen_" + std::to_string(screen),
-                         [screen](const fs::path&, const fs::path& store) {
-                             writeFile(store, storeText(3, screen, 3));
-                         },
-                         false, true, screen, true});
+        cases.push_back(
+            {"screen_" + std::to_string(screen),
+             [screen](const fs::path&, const fs::path& store) { writeFile(store, storeText(3, screen, 3)); },
+             false, true, screen, true});
     }
     return cases;
 }
@@ -270,7 +279,8 @@ CommandRun runEpisode(const std::string& arguments, const fs::path& work) {
 
 bool sanitizerSpoke(const std::string& text) {
     return text.find("AddressSanitizer") != std::string::npos ||
-           text.find("LeakSanitizer") != std::string::npos || text.find("runtime error:") != std::string::npos;
+           text.find("LeakSanitizer") != std::string::npos ||
+           text.find("runtime error:") != std::string::npos;
 }
 
 // `check-assets` output: the file names of one section ("missing" or
@@ -314,14 +324,15 @@ fs::path copyPack(const fs::path& work) {
 // The run: the splash clip, the home screen and the first step's lead-in,
 // on the damaged pack.
 CommandRun playDemo(const fs::path& pack, const fs::path& work) {
-    return runEpisode("demo --assets '" + pack.string() + "' --out '" + (work / "demo").string() + "' --limit 90",
-                      work);
+    return runEpisode(
+        "demo --assets '" + pack.string() + "' --out '" + (work / "demo").string() + "' --limit 90", work);
 }
 
 void expectCleanEnd(const CommandRun& run) {
     EXPECT_FALSE(run.signalled) << run.err;
     EXPECT_FALSE(sanitizerSpoke(run.err)) << run.err;
-    EXPECT_TRUE(run.status == 0 || run.status == 1) << "exit status " << run.status << "\n" << run.out << run.err;
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << "exit status " << run.status << "\n"
+                                                    << run.out << run.err;
     EXPECT_NE(run.out.find("steps played"), std::string::npos) << run.out << run.err;
 }
 
@@ -365,8 +376,8 @@ TEST_P(DeletedAssetsTest, CheckerListsExactlyTheDeletedFiles) {
     expectCleanEnd(run);
     const std::string trace = readFile(work_ / "demo" / "demo-trace.jsonl");
     const std::regex missingFile(R"re("kind":"missing","file":"([^"]*)")re");
-    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), missingFile); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), missingFile);
+         it != std::sregex_iterator(); ++it) {
         EXPECT_TRUE(deleted.contains((*it)[1])) << (*it)[1] << " reported missing but was not deleted";
     }
 }
@@ -462,9 +473,15 @@ bool damage(std::string& bytes, Damage kind, unsigned seed) {
 // the checker reads; the splash clip is left whole so the run gets there.
 const std::vector<std::string>& damagedFiles() {
     static const std::vector<std::string> files = {
-        "storefront_background_ipad.png", "Int00_playhead_ipad.png", "int01_background_1x.png",
-        "QMTZ_LeadIn01_lowres.mp4",       "KRV_intro_music.m4a",     "01 - ocean loop.wav",
-        "int09_lipSync.plist",            "act18Oct3.pvr.ccz",       "particles.plist",
+        "storefront_background_ipad.png",
+        "Int00_playhead_ipad.png",
+        "int01_background_1x.png",
+        "QMTZ_LeadIn01_lowres.mp4",
+        "KRV_intro_music.m4a",
+        "01 - ocean loop.wav",
+        "int09_lipSync.plist",
+        "act18Oct3.pvr.ccz",
+        "particles.plist",
         "fonts/Tolvary Junior Bold V2.ttf",
     };
     return files;
@@ -472,8 +489,9 @@ const std::vector<std::string>& damagedFiles() {
 
 // What the run must name when it reads the damaged bytes.
 const std::vector<std::string>& filesTheRunReads() {
-    static const std::vector<std::string> files = {"storefront_background_ipad.png", "Int00_playhead_ipad.png",
-                                                   "int01_background_1x.png", "QMTZ_LeadIn01_lowres.mp4"};
+    static const std::vector<std::string> files = {"storefront_background_ipad.png",
+                                                   "Int00_playhead_ipad.png", "int01_background_1x.png",
+                                                   "QMTZ_LeadIn01_lowres.mp4"};
     return files;
 }
 
@@ -523,7 +541,8 @@ TEST_F(AssetDamageTest, UnreadableSplashClipIsNamedAndTheRunEndsAtItsLimit) {
     writeFile(pack / ActivityController::SPLASH_CLIP, std::string(4096, '\0'));
 
     const CommandRun check = runEpisode("check-assets '" + pack.string() + "'", work_);
-    EXPECT_EQ(listed(check.out, "damaged"), std::set<std::string>{ActivityController::SPLASH_CLIP}) << check.out;
+    EXPECT_EQ(listed(check.out, "damaged"), std::set<std::string>{ActivityController::SPLASH_CLIP})
+        << check.out;
 
     const CommandRun run = playDemo(pack, work_);
     expectCleanEnd(run);

@@ -312,7 +312,8 @@ void readTimeline(const fs::path& path, Tracks& tracks) {
     EXPECT_EQ(root.textOf("displayTimeUnit"), "ms");
     const Json* other = root.get("otherData");
     ASSERT_NE(other, nullptr);
-    EXPECT_NE(other->textOf("clock").find("measured"), std::string::npos) << "the file says what its clock is";
+    EXPECT_NE(other->textOf("clock").find("measured"), std::string::npos)
+        << "the file says what its clock is";
     const Json* list = root.get("traceEvents");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->type, Json::Type::Array);
@@ -399,8 +400,8 @@ protected:
 
     int episode(const std::string& arguments) {
         const std::string command = std::string("'") + EPISODE_BINARY + "' " + arguments + " >'" +
-                                    (work_ / "stdout.txt").string() + "' 2>'" + (work_ / "stderr.txt").string() +
-                                    "' </dev/null";
+                                    (work_ / "stdout.txt").string() + "' 2>'" +
+                                    (work_ / "stderr.txt").string() + "' </dev/null";
         const int raw = std::system(command.c_str());
         out_ = readFile(work_ / "stdout.txt");
         err_ = readFile(work_ / "stderr.txt");
@@ -411,8 +412,9 @@ protected:
     // and a few seconds of the first step's lead-in: every track has something.
     fs::path writeScript() {
         const fs::path file = work_ / "short.script";
-        std::ofstream(file) << "launch\nuntil screen 2 timeout 30\nwait 1\nautoplay until screen 3 timeout 30\n"
-                               "until screen 6 timeout 60\nwait 2\n";
+        std::ofstream(file)
+            << "launch\nuntil screen 2 timeout 30\nwait 1\nautoplay until screen 3 timeout 30\n"
+               "until screen 6 timeout 60\nwait 2\n";
         return file;
     }
 
@@ -479,7 +481,8 @@ TEST_F(TimelineTest, ARunsTimelineHasEveryTrackNestedAndAgreesWithItsTrace) {
         byFrame[static_cast<std::size_t>(std::prev(after) - frames.begin())].push_back(part);
     }
     for (auto& [index, parts] : byFrame) {
-        std::stable_sort(parts.begin(), parts.end(), [](const Event& a, const Event& b) { return a.ts < b.ts; });
+        std::stable_sort(parts.begin(), parts.end(),
+                         [](const Event& a, const Event& b) { return a.ts < b.ts; });
         expectNoOverlap(parts, "phases of frame " + std::to_string(index));
     }
     for (const char* name : {"host tick", "scheduler", "actions", "sound", "autorelease"}) {
@@ -493,7 +496,11 @@ TEST_F(TimelineTest, ARunsTimelineHasEveryTrackNestedAndAgreesWithItsTrace) {
     for (const TraceLine& r : records) {
         if (r.kind == "screen") {
             const int id = static_cast<int>(r.json->numberOf("screen"));
-            screens.emplace_back(id == 1 ? "splash clip" : id == 2 ? "home" : id == 3 ? "intro clip" : "activity", r.t);
+            screens.emplace_back(id == 1   ? "splash clip"
+                                 : id == 2 ? "home"
+                                 : id == 3 ? "intro clip"
+                                           : "activity",
+                                 r.t);
         } else if (r.kind == "activity" && r.json->textOf("op") == "create") {
             created.emplace_back(r.json->textOf("class"), r.t);
         }
@@ -525,7 +532,8 @@ TEST_F(TimelineTest, ARunsTimelineHasEveryTrackNestedAndAgreesWithItsTrace) {
         if (op == "play" || op == "loop" || op == "music") {
             started.insert(r.json->textOf("file"));
             startedAt[id] = r.t;
-        } else if ((op == "stop" || op == "stop-loop") && startedAt.count(id) != 0 && stoppedAt.count(id) == 0) {
+        } else if ((op == "stop" || op == "stop-loop") && startedAt.count(id) != 0 &&
+                   stoppedAt.count(id) == 0) {
             stoppedAt[id] = r.t;
         }
     }
@@ -628,8 +636,8 @@ TEST_F(TimelineTest, WhatAKilledProcessShowedEndsWithItsLastFrame) {
     std::ofstream(script) << "launch\nuntil screen 2 timeout 30\nwait 1\nbackground\nwait 5\nforeground\n"
                              "wait 1\nkill\nwait 2\nlaunch\nuntil screen 2 timeout 30\nwait 1\n";
     const fs::path timeline = work_ / "death.json";
-    ASSERT_EQ(episode("run --script '" + script.string() + "' --assets '" + pack_.string() + "' --timeline '" +
-                      timeline.string() + "'"),
+    ASSERT_EQ(episode("run --script '" + script.string() + "' --assets '" + pack_.string() +
+                      "' --timeline '" + timeline.string() + "'"),
               0)
         << err_;
     Tracks tracks;
@@ -662,11 +670,13 @@ TEST_F(TimelineTest, WhatAKilledProcessShowedEndsWithItsLastFrame) {
 
     const std::vector<Event> screens = tracks.slices(tracks.track("screen"));
     ASSERT_GE(screens.size(), 3U);
-    const auto home = std::find_if(screens.begin(), screens.end(), [](const Event& e) { return e.name == "home"; });
+    const auto home =
+        std::find_if(screens.begin(), screens.end(), [](const Event& e) { return e.name == "home"; });
     ASSERT_NE(home, screens.end());
     EXPECT_NEAR(home->end(), lastFrameOfTheDead, 1.0) << "the home screen went with the process";
     ASSERT_NE(std::next(home), screens.end());
-    EXPECT_GE(std::next(home)->ts, lastFrameOfTheDead + 2e6 - 2 * FRAME_US) << "the next screen is the new process's";
+    EXPECT_GE(std::next(home)->ts, lastFrameOfTheDead + 2e6 - 2 * FRAME_US)
+        << "the next screen is the new process's";
     for (int tid : tracks.tracksNamed("music")) {
         for (const Event& music : tracks.slices(tid)) {
             if (music.ts < lastFrameOfTheDead) {
@@ -679,8 +689,8 @@ TEST_F(TimelineTest, WhatAKilledProcessShowedEndsWithItsLastFrame) {
 // The demo writes its timeline the same way and names it.
 TEST_F(TimelineTest, TheDemoWritesItsTimelineAndNamesIt) {
     const fs::path timeline = work_ / "demo.json";
-    episode("demo --thumbnail 1 --limit 30 --assets '" + pack_.string() + "' --out '" + (work_ / "demo").string() +
-            "' --timeline '" + timeline.string() + "'");
+    episode("demo --thumbnail 1 --limit 30 --assets '" + pack_.string() + "' --out '" +
+            (work_ / "demo").string() + "' --timeline '" + timeline.string() + "'");
     EXPECT_NE(out_.find("timeline: " + timeline.string()), std::string::npos) << out_ << err_;
     Tracks tracks;
     ASSERT_NO_FATAL_FAILURE(readTimeline(timeline, tracks));
@@ -697,8 +707,8 @@ TEST_F(TimelineTest, TheDemoWritesItsTimelineAndNamesIt) {
 TEST_F(TimelineTest, ATimelineThatCannotBeWrittenIsAClearErrorAndLeavesNothing) {
     const fs::path script = writeScript();
     const fs::path missing = work_ / "no-such-dir" / "t.json";
-    EXPECT_EQ(episode("run --script '" + script.string() + "' --assets '" + pack_.string() + "' --timeline '" +
-                      missing.string() + "'"),
+    EXPECT_EQ(episode("run --script '" + script.string() + "' --assets '" + pack_.string() +
+                      "' --timeline '" + missing.string() + "'"),
               2);
     EXPECT_NE(err_.find(missing.string() + ".part"), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(missing.parent_path()));
@@ -707,8 +717,8 @@ TEST_F(TimelineTest, ATimelineThatCannotBeWrittenIsAClearErrorAndLeavesNothing) 
     // part file, which cannot take its name at the end.
     const fs::path taken = work_ / "taken.json";
     fs::create_directories(taken / "inside");
-    EXPECT_EQ(episode("run --script '" + script.string() + "' --assets '" + pack_.string() + "' --timeline '" +
-                      taken.string() + "'"),
+    EXPECT_EQ(episode("run --script '" + script.string() + "' --assets '" + pack_.string() +
+                      "' --timeline '" + taken.string() + "'"),
               2);
     EXPECT_NE(err_.find("the timeline '" + taken.string() + "' was not written"), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(taken.string() + ".part"));

@@ -11,8 +11,8 @@
 #include "player/run/ScriptRunner.h"
 #include "player/script/ScriptParser.h"
 #include "playhead/PlayHead.h"
-#include "tests/soak/SoakScript.h"
 #include "storefront/MenuLayer.h"
+#include "tests/soak/SoakScript.h"
 
 #include <cmath>
 #include <filesystem>
@@ -174,7 +174,8 @@ void SoakRun::afterFrame(RunHarness& harness) {
     CActivity* current = ctl->getCurrentActivity();
     CActivity* previous = ctl->view().previousActivity;
     if (current != nullptr && tableClasses_.count(current->getClassName()) == 0) {
-        fault(std::string("the current activity ") + current->getClassName() + " is not in the episode's table");
+        fault(std::string("the current activity ") + current->getClassName() +
+              " is not in the episode's table");
     }
     int activityChildren = 0;
     for (engine::Node* child : ctl->getChildren()) {

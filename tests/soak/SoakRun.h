@@ -64,8 +64,7 @@ private:
     bool playLine(const std::string& line, ScriptRunner& runner);
     void beforeFrame();
     void afterFrame(RunHarness& harness);
-    void checkBack(RunHarness& harness, bool popupWas, int screenWas, bool pendingWas,
-                   int exitDialogsWas);
+    void checkBack(RunHarness& harness, bool popupWas, int screenWas, bool pendingWas, int exitDialogsWas);
     void fault(const std::string& what);
     // The serial of the activity at `activity`, a new one when it is new.
     std::uint64_t serialOf(const CActivity* activity);

@@ -11,7 +11,8 @@ constexpr double MARGIN = 40.0;
 // The playhead sits along the bottom of the screen.
 constexpr double PLAYHEAD_BAND = 110.0;
 
-std::string format(const char* pattern, double a = 0, double b = 0, double c = 0, double d = 0, double e = 0) {
+std::string format(const char* pattern, double a = 0, double b = 0, double c = 0, double d = 0,
+                   double e = 0) {
     char line[160];
     std::snprintf(line, sizeof line, pattern, a, b, c, d, e);
     return line;
@@ -24,8 +25,25 @@ struct Point {
 
 // Weighted kinds of event; a background period, a death or an exit writes
 // several lines but is one event.
-enum Kind { Tap, Drag, Fingers, ShortWait, LongWait, Play, Back, Menu, Tilt, Voice, Away, Headset, Focus,
-            Reset, Death, Exit, KIND_COUNT };
+enum Kind {
+    Tap,
+    Drag,
+    Fingers,
+    ShortWait,
+    LongWait,
+    Play,
+    Back,
+    Menu,
+    Tilt,
+    Voice,
+    Away,
+    Headset,
+    Focus,
+    Reset,
+    Death,
+    Exit,
+    KIND_COUNT
+};
 constexpr int WEIGHTS[KIND_COUNT] = {26, 8, 5, 24, 2, 3, 5, 2, 6, 5, 4, 1, 2, 1, 1, 1};
 
 }  // namespace
@@ -107,7 +125,8 @@ std::vector<std::string> SoakScript::next(double now) {
             break;
         case Play:
             // The child plays for a while: lead-ins end, games run and are won.
-            lines.push_back(format("autoplay until time %.2f", now + (chance(0.3) ? uniform(30.0, 90.0) : uniform(3.0, 20.0))));
+            lines.push_back(format("autoplay until time %.2f",
+                                   now + (chance(0.3) ? uniform(30.0, 90.0) : uniform(3.0, 20.0))));
             break;
         case Back:
             lines.push_back("back");

@@ -33,9 +33,10 @@ void soak(std::uint64_t seed, int events) {
     SoakScript script(seed);
     SoakRun run(SOAK_PACK);
     ASSERT_TRUE(run.play(script, events)) << run.faults().front().what;
-    std::printf("soak seed %llu: %d events, %llu frames, %.0f s of virtual time, %d activities, %d effects watched\n",
-                static_cast<unsigned long long>(seed), events, static_cast<unsigned long long>(run.frames()),
-                run.virtualSeconds(), run.activitiesSeen(), run.effectsWatched());
+    std::printf(
+        "soak seed %llu: %d events, %llu frames, %.0f s of virtual time, %d activities, %d effects watched\n",
+        static_cast<unsigned long long>(seed), events, static_cast<unsigned long long>(run.frames()),
+        run.virtualSeconds(), run.activitiesSeen(), run.effectsWatched());
     if (run.faults().empty()) {
         return;
     }
@@ -44,8 +45,8 @@ void soak(std::uint64_t seed, int events) {
     std::ofstream(replay) << SoakScript::text(run.lines());
     for (const SoakRun::Fault& fault : run.faults()) {
         ADD_FAILURE() << "seed " << seed << ", line " << fault.line << ", at " << fault.time
-                      << " s: " << fault.what << "\n  replay: episode run --script " << replay
-                      << " --assets " << SOAK_PACK;
+                      << " s: " << fault.what << "\n  replay: episode run --script " << replay << " --assets "
+                      << SOAK_PACK;
     }
 }
 

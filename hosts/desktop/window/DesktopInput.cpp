@@ -192,7 +192,8 @@ void DesktopInput::keyUp(SDL_Keycode key) {
         default:
             return;
     }
-    levelOwed_ = levelOwed_ || (wasHeld && !(arrows_[LEFT] || arrows_[RIGHT] || arrows_[UP] || arrows_[DOWN]));
+    levelOwed_ =
+        levelOwed_ || (wasHeld && !(arrows_[LEFT] || arrows_[RIGHT] || arrows_[UP] || arrows_[DOWN]));
 }
 
 void DesktopInput::heldTilt(double& x, double& y, double& z) const {

@@ -24,7 +24,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowMedia> DesktopMediaLink::create(RunHarness& harness, const DesktopMediaLinkOptions& options,
+std::unique_ptr<WindowMedia> DesktopMediaLink::create(RunHarness& harness,
+                                                      const DesktopMediaLinkOptions& options,
                                                       std::string& note) {
 #if defined(EPISODE_HAS_DESKTOP_MEDIA)
     DesktopMediaOptions media;

@@ -19,6 +19,7 @@ class DesktopMediaLink {
 public:
     // Installs the real media on `harness` (before its launch); null when
     // this build has none, with `note` saying so.
-    [[nodiscard]] static std::unique_ptr<WindowMedia> create(RunHarness& harness, const DesktopMediaLinkOptions& options,
+    [[nodiscard]] static std::unique_ptr<WindowMedia> create(RunHarness& harness,
+                                                             const DesktopMediaLinkOptions& options,
                                                              std::string& note);
 };

@@ -16,16 +16,15 @@ DesktopRun::DesktopRun(RunHarness& harness, DesktopWindow& window, std::unique_p
       media_(std::move(media)),
       pictures_(harness.host().video(), SimPictures::Context::Caller),
       picture_(pictures_),
-      input_(harness,
-             DesktopInput::Hooks{[this] { enterBackground(); }, [this] { enterForeground(); },
-                                 [this] {
-                                     if (media_) {
-                                         media_->speakForPerson();
-                                     } else {
-                                         harness_.speak();
-                                     }
-                                 },
-                                 [this] { closing_ = true; }}),
+      input_(harness, DesktopInput::Hooks{[this] { enterBackground(); }, [this] { enterForeground(); },
+                                          [this] {
+                                              if (media_) {
+                                                  media_->speakForPerson();
+                                              } else {
+                                                  harness_.speak();
+                                              }
+                                          },
+                                          [this] { closing_ = true; }}),
       pacer_(RunHarness::FRAME_SECONDS) {}
 
 DesktopRun::~DesktopRun() {

@@ -121,13 +121,17 @@ void DesktopWindow::drawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void DesktopWindow::resize(int width, int height) { SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height)); }
+void DesktopWindow::resize(int width, int height) {
+    SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+}
 
 void DesktopWindow::setFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-bool DesktopWindow::makeCurrent() { return context_ != nullptr && SDL_GL_MakeCurrent(window_, context_) == 0; }
+bool DesktopWindow::makeCurrent() {
+    return context_ != nullptr && SDL_GL_MakeCurrent(window_, context_) == 0;
+}
 
 void DesktopWindow::dropContext() {
     if (context_ == nullptr) {

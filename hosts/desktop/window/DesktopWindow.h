@@ -25,7 +25,8 @@ struct DesktopWindowOptions {
 
 class DesktopWindow {
 public:
-    [[nodiscard]] static std::unique_ptr<DesktopWindow> open(const DesktopWindowOptions& options, std::string& error);
+    [[nodiscard]] static std::unique_ptr<DesktopWindow> open(const DesktopWindowOptions& options,
+                                                             std::string& error);
 
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

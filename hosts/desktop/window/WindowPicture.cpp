@@ -102,15 +102,16 @@ bool WindowPicture::prepare(int frameWidth, int frameHeight, std::string& error)
         glGenTextures(1, &frameTexture_);
         glBindTexture(GL_TEXTURE_2D, frameTexture_);
         setTextureParameters();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frameWidth, frameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frameWidth, frameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glGenFramebuffers(1, &framebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            error = "the GL cannot draw into a " + std::to_string(frameWidth) + " x " + std::to_string(frameHeight) +
-                    " target; try a smaller --size";
+            error = "the GL cannot draw into a " + std::to_string(frameWidth) + " x " +
+                    std::to_string(frameHeight) + " target; try a smaller --size";
             glDeleteFramebuffers(1, &framebuffer_);
             glDeleteTextures(1, &frameTexture_);
             framebuffer_ = frameTexture_ = 0;
@@ -154,15 +155,15 @@ void WindowPicture::updateText(const std::string& line, int pixelSize, int maxWi
     textHeight_ = height;
 }
 
-void WindowPicture::drawQuad(double left, double top, double width, double height, bool flipV, const float color[4]) {
+void WindowPicture::drawQuad(double left, double top, double width, double height, bool flipV,
+                             const float color[4]) {
     // Window pixels (top left origin) to clip space.
     const auto x = [this](double px) { return static_cast<float>(2.0 * px / windowWidth_ - 1.0); };
     const auto y = [this](double py) { return static_cast<float>(1.0 - 2.0 * py / windowHeight_); };
     const float t0 = flipV ? 1.0f : 0.0f;
     const float t1 = flipV ? 0.0f : 1.0f;
-    const float vertices[] = {x(left),         y(top),          0.0f, t0, x(left + width), y(top),
-                              1.0f,            t0,              x(left), y(top + height), 0.0f,  t1,
-                              x(left + width), y(top + height), 1.0f, t1};
+    const float vertices[] = {x(left), y(top),          0.0f, t0, x(left + width), y(top),          1.0f, t0,
+                              x(left), y(top + height), 0.0f, t1, x(left + width), y(top + height), 1.0f, t1};
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
     glVertexAttribPointer(ATTRIBUTE_POSITION, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
@@ -221,7 +222,8 @@ bool WindowPicture::draw(int windowWidth, int windowHeight, const std::string& l
         drawQuad(box_.left, stripTop, box_.width, stripHeight, false, shade);
         glBindTexture(GL_TEXTURE_2D, textTexture_);
         drawQuad(std::round(box_.left + (box_.width - textWidth_) * 0.5),
-                 std::round(stripTop + (stripHeight - textHeight_) * 0.5), textWidth_, textHeight_, false, opaque);
+                 std::round(stripTop + (stripHeight - textHeight_) * 0.5), textWidth_, textHeight_, false,
+                 opaque);
     }
     glDisableVertexAttribArray(ATTRIBUTE_TEX_COORD);
     glEnable(GL_BLEND);

@@ -17,7 +17,6 @@
 #include "engine/res/SpriteFrameCache.h"
 #include "host/HostHelperBridge.h"
 
-
 namespace {
 
 // Every character is drawn on the full design grid: all sit at its middle.
@@ -39,7 +38,9 @@ bool isReminderTick(int ticks) { return ticks == 17 || ticks == 34 || ticks == 5
 // a sheet whose frames no animation held yet is gone by the time a later
 // step adds its animation: it is loaded again first (the cache skips a sheet
 // it still holds).
-void reloadSheet(const char* sheet) { engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet); }
+void reloadSheet(const char* sheet) {
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+}
 
 }  // namespace
 

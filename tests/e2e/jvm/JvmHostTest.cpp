@@ -119,8 +119,8 @@ CommandRun play(const std::string& command, const std::string& host, const std::
 }
 
 void expectNoJniWarning(const CommandRun& run) {
-    for (const char* warning : {"WARNING in native method", "FATAL ERROR in native method", "JNI local refs",
-                                "exceeds capacity"}) {
+    for (const char* warning :
+         {"WARNING in native method", "FATAL ERROR in native method", "JNI local refs", "exceeds capacity"}) {
         EXPECT_EQ(run.output.find(warning), std::string::npos) << warning << " in:\n" << run.output;
     }
 }
@@ -157,7 +157,8 @@ Drift compareHostCalls(const fs::path& simTrace, const fs::path& jvmTrace, std::
         long wantMs = 0;
         long gotIndex = 0;
         long gotMs = 0;
-        if (got.args != want.args && (want.method == "seekVideoTo" || want.method == "seekVideoToOnExternalEvent") &&
+        if (got.args != want.args &&
+            (want.method == "seekVideoTo" || want.method == "seekVideoToOnExternalEvent") &&
             twoNumbers(want.args, wantIndex, wantMs) && twoNumbers(got.args, gotIndex, gotMs) &&
             gotIndex == wantIndex && gotMs > wantMs && gotMs - wantMs <= FRAME_MS) {
             ++drift.laterSeeks;
@@ -180,10 +181,10 @@ Drift compareHostCalls(const fs::path& simTrace, const fs::path& jvmTrace, std::
 TEST(JvmHost, FirstSixStepsMakeTheSameHostCallsAsOnTheSimulatedHost) {
     const fs::path work = freshWork("jvm-host-steps");
     const std::string script = "--script '" E2E_SCRIPTS "/first_six_steps_notified.script' --trace ";
-    const CommandRun sim = play("run", "sim", script + "'" + (work / "sim.jsonl").string() + "'",
-                                work / "sim.jsonl", work);
-    const CommandRun jvm = play("run", "jvm", script + "'" + (work / "jvm.jsonl").string() + "'",
-                                work / "jvm.jsonl", work);
+    const CommandRun sim =
+        play("run", "sim", script + "'" + (work / "sim.jsonl").string() + "'", work / "sim.jsonl", work);
+    const CommandRun jvm =
+        play("run", "jvm", script + "'" + (work / "jvm.jsonl").string() + "'", work / "jvm.jsonl", work);
     ASSERT_EQ(sim.status, 0) << sim.output;
     ASSERT_EQ(jvm.status, 0) << jvm.output;
     expectNoJniWarning(jvm);
@@ -207,10 +208,10 @@ TEST_P(JvmHostScript, MakesTheSameHostCallsAtTheSameFrames) {
     const std::string name = GetParam();
     const fs::path work = freshWork("jvm-host-" + name);
     const std::string script = "--script '" E2E_SCRIPTS "/" + name + ".script' --trace ";
-    const CommandRun sim = play("run", "sim", script + "'" + (work / "sim.jsonl").string() + "'",
-                                work / "sim.jsonl", work);
-    const CommandRun jvm = play("run", "jvm", script + "'" + (work / "jvm.jsonl").string() + "'",
-                                work / "jvm.jsonl", work);
+    const CommandRun sim =
+        play("run", "sim", script + "'" + (work / "sim.jsonl").string() + "'", work / "sim.jsonl", work);
+    const CommandRun jvm =
+        play("run", "jvm", script + "'" + (work / "jvm.jsonl").string() + "'", work / "jvm.jsonl", work);
     ASSERT_EQ(sim.status, 0) << sim.output;
     ASSERT_EQ(jvm.status, 0) << jvm.output;
     expectNoJniWarning(jvm);
@@ -220,9 +221,12 @@ TEST_P(JvmHostScript, MakesTheSameHostCallsAtTheSameFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, JvmHostScript,
-                         ::testing::Values("process_death", "background_during_lead_in", "background_during_intro",
-                                           "custom_events", "playhead_jump", "resume_after_background"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         ::testing::Values("process_death", "background_during_lead_in",
+                                           "background_during_intro", "custom_events", "playhead_jump",
+                                           "resume_after_background"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 // The whole episode, the scripted child answering every prompt through the
 // Java host's speech thread: home again, with the very same host calls.

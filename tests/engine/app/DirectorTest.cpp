@@ -112,9 +112,10 @@ TEST_F(DirectorTest, PhaseObserverBracketsEachPartOfTheFrameAroundItsWork) {
     director->setFrameObserver([&](engine::Scene*) { heard.push_back("observer"); });
     EXPECT_TRUE(director->hasPhaseObserver());
 
-    const std::vector<std::string> frame = {"+posted calls", "-posted calls", "+scheduler", "update", "-scheduler",
-                                            "+actions",      "-actions",      "+sound",     "-sound", "+autorelease",
-                                            "-autorelease",  "+frame observer", "observer", "-frame observer"};
+    const std::vector<std::string> frame = {
+        "+posted calls", "-posted calls",   "+scheduler", "update",         "-scheduler",
+        "+actions",      "-actions",        "+sound",     "-sound",         "+autorelease",
+        "-autorelease",  "+frame observer", "observer",   "-frame observer"};
     director->stepFrame(1.0f / 60);
     EXPECT_EQ(heard, frame);
 
@@ -122,15 +123,16 @@ TEST_F(DirectorTest, PhaseObserverBracketsEachPartOfTheFrameAroundItsWork) {
     heard.clear();
     director->pause();
     director->stepFrame(1.0f / 60);
-    EXPECT_EQ(heard, (std::vector<std::string>{"+posted calls", "-posted calls", "+sound", "-sound",
-                                               "+autorelease", "-autorelease", "+frame observer", "observer",
-                                               "-frame observer"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"+posted calls", "-posted calls", "+sound", "-sound", "+autorelease",
+                                        "-autorelease", "+frame observer", "observer", "-frame observer"}));
     director->resume();
 
     heard.clear();
     director->end();
     director->stepFrame(1.0f / 60);
-    EXPECT_EQ(heard, (std::vector<std::string>{"+posted calls", "-posted calls", "+scene end", "-scene end"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"+posted calls", "-posted calls", "+scene end", "-scene end"}));
 }
 
 // An observer may take itself away while it is told; the frame goes on

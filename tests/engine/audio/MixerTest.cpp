@@ -162,10 +162,11 @@ TEST(MixerTest, AVoiceStartsAndSeeksAnywhereInItsSoundAndEndsPastTheEndUnlessItL
 
 TEST(MixerAudioBackendTest, ReleasingTheEnginesSoundsLeavesTheClipChannelAndAFailedFileIsTriedOnce) {
     int decodes = 0;
-    MixerAudioBackend backend(RATE, [&decodes](const std::string& path, int rate) -> std::shared_ptr<const PcmSound> {
-        ++decodes;
-        return path == "broken.wav" ? nullptr : constant(static_cast<std::size_t>(rate), 0.25f);
-    });
+    MixerAudioBackend backend(
+        RATE, [&decodes](const std::string& path, int rate) -> std::shared_ptr<const PcmSound> {
+            ++decodes;
+            return path == "broken.wav" ? nullptr : constant(static_cast<std::size_t>(rate), 0.25f);
+        });
     ASSERT_TRUE(backend.play(1, AudioChannel::Music, "a.wav", true, VoiceParams{}));
     ASSERT_TRUE(backend.play(2, AudioChannel::Effect, "a.wav", false, VoiceParams{}));
     backend.playDecoded(-1, AudioChannel::Clip, ramp(100), false, VoiceParams{}, 0.05);
@@ -188,11 +189,12 @@ TEST(MixerAudioBackendTest, ReleasingTheEnginesSoundsLeavesTheClipChannelAndAFai
 
 TEST(MixerAudioBackendTest, DecodesEachFileOnceAndKeepsPlayingVoicesOfAnUnloadedSound) {
     int decodes = 0;
-    MixerAudioBackend backend(RATE, [&decodes](const std::string& path, int rate) -> std::shared_ptr<const PcmSound> {
-        ++decodes;
-        EXPECT_EQ(rate, RATE);
-        return path == "broken.wav" ? nullptr : constant(static_cast<std::size_t>(rate / 10), 0.5f);
-    });
+    MixerAudioBackend backend(
+        RATE, [&decodes](const std::string& path, int rate) -> std::shared_ptr<const PcmSound> {
+            ++decodes;
+            EXPECT_EQ(rate, RATE);
+            return path == "broken.wav" ? nullptr : constant(static_cast<std::size_t>(rate / 10), 0.5f);
+        });
     EXPECT_TRUE(backend.load("a.wav"));
     EXPECT_TRUE(backend.play(1, AudioChannel::Effect, "a.wav", false, VoiceParams{}));
     EXPECT_TRUE(backend.play(2, AudioChannel::Effect, "a.wav", false, VoiceParams{}));

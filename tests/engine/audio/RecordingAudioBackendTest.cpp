@@ -65,7 +65,7 @@ TEST_F(RecordingAudioBackendTest, VoicesThatDoNotLoopEndAfterTheirLength) {
     backend_.play(3, AudioChannel::Effect, "voice.wav", false, {});
     backend_.play(4, AudioChannel::Effect, "unknown.wav", false, {});
     backend_.play(5, AudioChannel::Effect, "voice.wav", false, {});
-    backend_.pause(5);  // paused time does not count
+    backend_.pause(5);                                                // paused time does not count
     backend_.play(6, AudioChannel::Music, "unknown.m4a", false, {});  // one track: plays until stopped
 
     backend_.advance(0.5f);
@@ -94,7 +94,8 @@ TEST_F(RecordingAudioBackendTest, VoicesThatDoNotLoopEndAfterTheirLength) {
 // effect it ever played.
 TEST_F(RecordingAudioBackendTest, ALongRunOfEffectsOfUnknownLengthHoldsOnlyTheRecentOnes) {
     std::vector<std::string> lines;
-    engine::LogSink previous = engine::setLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    engine::LogSink previous =
+        engine::setLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr int kFrames = 60 * 600;  // ten minutes, a new effect every frame
     std::size_t mostAlive = 0;
@@ -104,7 +105,8 @@ TEST_F(RecordingAudioBackendTest, ALongRunOfEffectsOfUnknownLengthHoldsOnlyTheRe
         mostAlive = std::max(mostAlive, backend_.voices().size());
     }
     engine::setLogSink(std::move(previous));
-    EXPECT_LE(mostAlive, static_cast<std::size_t>(RecordingAudioBackend::UNKNOWN_EFFECT_SECONDS / kFrame) + 1);
+    EXPECT_LE(mostAlive,
+              static_cast<std::size_t>(RecordingAudioBackend::UNKNOWN_EFFECT_SECONDS / kFrame) + 1);
     EXPECT_EQ(lines.size(), 2u) << "one line per file of unknown length";
 }
 

@@ -85,9 +85,18 @@ TEST_F(DrawNodeTest, RefusesBadInputWithOneLogLine) {
         {"negative border", [&](DrawNode* n) { n->drawPolygon(triangle, 3, c, -1, c); }},
         {"NaN border", [&](DrawNode* n) { n->drawPolygon(triangle, 3, c, std::nanf(""), c); }},
         {"NaN corner", [&](DrawNode* n) { n->drawPolygon(notANumber, 3, c, 1, c); }},
-        {"negative radius", [&](DrawNode* n) { n->drawDot({0, 0}, -1, c); }},
-        {"infinite line end", [&](DrawNode* n) { n->drawLine({0, 0}, {INFINITY, 0}, c); }},
-        {"negative line width", [&](DrawNode* n) { n->drawLine({0, 0}, {1, 1}, c, -2); }},
+        {"negative radius",
+         [&](DrawNode* n) {
+             n->drawDot({0, 0}, -1, c);
+         }},
+        {"infinite line end",
+         [&](DrawNode* n) {
+             n->drawLine({0, 0}, {INFINITY, 0}, c);
+         }},
+        {"negative line width",
+         [&](DrawNode* n) {
+             n->drawLine({0, 0}, {1, 1}, c, -2);
+         }},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.what);

@@ -41,7 +41,8 @@ public:
     }
     bool onTouchBegan(Touch* touch, Event*) override {
         const Vec2 p = convertTouchToNodeSpace(touch);
-        const bool inside = p.x >= 0 && p.y >= 0 && p.x < getContentSize().width && p.y < getContentSize().height;
+        const bool inside =
+            p.x >= 0 && p.y >= 0 && p.x < getContentSize().width && p.y < getContentSize().height;
         journal_->push_back(name_ + " began" + (inside ? "" : " outside"));
         return inside;
     }
@@ -75,7 +76,8 @@ class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::resetInstance();
-        Director::getInstance()->setDesignResolutionSize(1024.0f, 768.0f, engine::ResolutionPolicy::NO_BORDER);
+        Director::getInstance()->setDesignResolutionSize(1024.0f, 768.0f,
+                                                         engine::ResolutionPolicy::NO_BORDER);
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
     }
@@ -133,8 +135,8 @@ TEST_F(LayerTest, AClaimingLayerSwallowsUnlessToldNotTo) {
     tap(500.0f, 500.0f);  // outside the upper one
     above->setSwallowsTouches(false);
     tap(50.0f, 50.0f);
-    EXPECT_EQ(journal_, (Journal{"above began", "above ended", "above began outside", "below began", "below ended",
-                                 "above began", "below began", "above ended", "below ended"}));
+    EXPECT_EQ(journal_, (Journal{"above began", "above ended", "above began outside", "below began",
+                                 "below ended", "above began", "below began", "above ended", "below ended"}));
 }
 
 TEST_F(LayerTest, KeypadAndAccelerometerReachTheHandlers) {

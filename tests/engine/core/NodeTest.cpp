@@ -89,7 +89,9 @@ TEST_F(NodeTest, ChildrenKeepTheirOrderThroughAnyMixOfRemovalsAdditionsAndReorde
     std::vector<Expected> expected;
     std::uint64_t arrivals = 0;
     std::mt19937 random(7);
-    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
     const auto sorted = [&] {
         std::vector<Expected> order = expected;
         std::stable_sort(order.begin(), order.end(), [](const Expected& l, const Expected& r) {
@@ -157,8 +159,8 @@ TEST_F(NodeTest, RemovingAllChildrenAfterSomeRemovalsExitsTheRestLastFirst) {
     EXPECT_EQ(parent->getChildrenCount(), 3u);
     parent->removeAllChildren();
     EXPECT_EQ(journal, (std::vector<std::string>{"exit a", "destroyed a", "exit b", "destroyed b", "exit d",
-                                                 "destroyed d", "exit f", "destroyed f", "exit e", "destroyed e",
-                                                 "exit c", "destroyed c"}));
+                                                 "destroyed d", "exit f", "destroyed f", "exit e",
+                                                 "destroyed e", "exit c", "destroyed c"}));
     EXPECT_TRUE(parent->getChildren().empty());
 }
 
@@ -376,8 +378,14 @@ TEST_F(NodeTest, TheCachedWorldTransformFollowsEveryChangeOfTheNodeOrAnAncestor)
         std::function<void(Node*)> apply;
     } changes[] = {
         {"position", [](Node* n) { n->setPosition(15, -7); }},
-        {"anchor", [](Node* n) { n->setAnchorPoint({0.2f, 0.9f}); }},
-        {"content size", [](Node* n) { n->setContentSize({80, 10}); }},
+        {"anchor",
+         [](Node* n) {
+             n->setAnchorPoint({0.2f, 0.9f});
+         }},
+        {"content size",
+         [](Node* n) {
+             n->setContentSize({80, 10});
+         }},
         {"scale", [](Node* n) { n->setScale(1.5f, 0.5f); }},
         {"rotation", [](Node* n) { n->setRotation(33.0f); }},
         {"skew x", [](Node* n) { n->setSkewX(20.0f); }},
@@ -410,11 +418,15 @@ TEST_F(NodeTest, TheCachedWorldTransformFollowsEveryChangeOfTheNodeOrAnAncestor)
 // must equal that of a fresh node given the same settings.
 TEST_F(NodeTest, TheOwnTransformAndBoundingBoxFollowEveryChange) {
     const std::vector<std::function<void(Node*)>> changes = {
-        [](Node* n) { n->setContentSize({40, 20}); },
+        [](Node* n) {
+            n->setContentSize({40, 20});
+        },
         [](Node* n) { n->setRotation(30.0f); },
         [](Node* n) { n->setPosition(15, -7); },
         [](Node* n) { n->setScale(2.0f); },
-        [](Node* n) { n->setAnchorPoint({0.5f, 0.25f}); },
+        [](Node* n) {
+            n->setAnchorPoint({0.5f, 0.25f});
+        },
         [](Node* n) { n->setScaleX(0.5f); },
         [](Node* n) { n->setScaleY(3.0f); },
         [](Node* n) { n->setSkewX(20.0f); },

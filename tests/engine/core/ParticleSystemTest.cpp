@@ -91,9 +91,9 @@ std::vector<std::uint8_t> pngOfSize(int width, int height) {
     const auto h = static_cast<std::uint32_t>(height);
     appendChunk(png, "IHDR",
                 {static_cast<std::uint8_t>(w >> 24), static_cast<std::uint8_t>(w >> 16),
-                 static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(h >> 24),
-                 static_cast<std::uint8_t>(h >> 16), static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h),
-                 8, 6, 0, 0, 0});
+                 static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w),
+                 static_cast<std::uint8_t>(h >> 24), static_cast<std::uint8_t>(h >> 16),
+                 static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h), 8, 6, 0, 0, 0});
     std::vector<std::uint8_t> rows;
     for (int y = 0; y < height; ++y) {
         rows.push_back(0);  // no filter
@@ -147,12 +147,33 @@ TEST_F(ParticleSystemTest, RealFilesLoadWithTheSettingsTheyHold) {
         TextureSource texture;
         const char* missingTexture;  // reported when its embedded picture is unusable
     } cases[] = {
-        {"Galaxy.plist", 934, EmitterType::Gravity, 4.0f, -1.0f, {770, 1}, {169.91f, 228.71f}, TextureSource::Embedded,
+        {"Galaxy.plist",
+         934,
+         EmitterType::Gravity,
+         4.0f,
+         -1.0f,
+         {770, 1},
+         {169.91f, 228.71f},
+         TextureSource::Embedded,
          nullptr},
         // Both embed TIFF, which we do not decode.
-        {"SpookyPeas.plist", 1000, EmitterType::Radius, 2.0f, -1.0f, {770, 771}, {160, 222}, TextureSource::None,
+        {"SpookyPeas.plist",
+         1000,
+         EmitterType::Radius,
+         2.0f,
+         -1.0f,
+         {770, 771},
+         {160, 222},
+         TextureSource::None,
          "PeasTexture.png"},
-        {"ex.plist", 343, EmitterType::Gravity, 0.6525621f, 0.5f, {1, 772}, {0, 0}, TextureSource::None,
+        {"ex.plist",
+         343,
+         EmitterType::Gravity,
+         0.6525621f,
+         0.5f,
+         {1, 772},
+         {0, 0},
+         TextureSource::None,
          "Untitled 1.png"},
     };
     for (const auto& c : cases) {
@@ -221,9 +242,10 @@ TEST_F(ParticleSystemTest, EmbeddedPictureMayBeGzippedZlibbedOrBare) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restest::LogCapture logs;
-        ParticleSystem* system = fromXml(std::string(c.name) + ".plist",
-                                         emitterPlist({{"textureFileName", "<string>absent.png</string>"},
-                                                       {"textureImageData", "<string>" + base64(c.payload) + "</string>"}}));
+        ParticleSystem* system =
+            fromXml(std::string(c.name) + ".plist",
+                    emitterPlist({{"textureFileName", "<string>absent.png</string>"},
+                                  {"textureImageData", "<string>" + base64(c.payload) + "</string>"}}));
         ASSERT_NE(system, nullptr);
         ASSERT_NE(system->getTexture(), nullptr);
         EXPECT_EQ(system->getTextureSource(), TextureSource::Embedded);
@@ -249,7 +271,8 @@ TEST_F(ParticleSystemTest, TextureFileIsFoundBesideThePlistBeforeTheSearchPath) 
     EXPECT_EQ(beside->getTextureSource(), TextureSource::File);
     EXPECT_EQ(beside->getTexture()->getPixelsWide(), 4);
 
-    ParticleSystem* searched = fromXml("b.plist", emitterPlist({{"textureFileName", "<string>ring.png</string>"}}));
+    ParticleSystem* searched =
+        fromXml("b.plist", emitterPlist({{"textureFileName", "<string>ring.png</string>"}}));
     ASSERT_NE(searched, nullptr);
     ASSERT_NE(searched->getTexture(), nullptr);
     EXPECT_EQ(searched->getTexture()->getPixelsWide(), 5);
@@ -281,7 +304,8 @@ TEST_F(ParticleSystemTest, MissingOrUnreadableFileGivesNoSystemAndOneLine) {
 TEST_F(ParticleSystemTest, UnusableEmbeddedPictureGivesNoTextureAndOneLine) {
     std::vector<std::uint8_t> cutGzip = restest::gzip(pngOfSize(16, 16));
     cutGzip.resize(cutGzip.size() / 2);
-    std::vector<std::uint8_t> junkGzip = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3, 0xde, 0xad, 0xbe, 0xef, 1, 2, 3, 4};
+    std::vector<std::uint8_t> junkGzip = {0x1f, 0x8b, 8,    0,    0,    0, 0, 0, 0,
+                                          3,    0xde, 0xad, 0xbe, 0xef, 1, 2, 3, 4};
     const struct {
         const char* name;
         std::string data;
@@ -290,14 +314,16 @@ TEST_F(ParticleSystemTest, UnusableEmbeddedPictureGivesNoTextureAndOneLine) {
         {"base64", "@@@@ not base64 !!", "base64"},
         {"junk gzip", base64(junkGzip), "gzip"},
         {"cut gzip", base64(cutGzip), "gzip"},
-        {"not a picture", base64({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}), "neither PNG nor TIFF"},
+        {"not a picture", base64({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}),
+         "neither PNG nor TIFF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restest::LogCapture logs;
         restest::MissingCapture missing;
-        ParticleSystem* system = fromXml("bad.plist", emitterPlist({{"textureFileName", "<string>gone.png</string>"},
-                                                                    {"textureImageData", "<string>" + c.data + "</string>"}}));
+        ParticleSystem* system =
+            fromXml("bad.plist", emitterPlist({{"textureFileName", "<string>gone.png</string>"},
+                                               {"textureImageData", "<string>" + c.data + "</string>"}}));
         ASSERT_NE(system, nullptr);
         EXPECT_EQ(system->getTexture(), nullptr);
         EXPECT_EQ(system->getTextureSource(), TextureSource::None);
@@ -367,9 +393,10 @@ TEST_F(ParticleSystemTest, MissingKeysTakeDefaultsAndAbsurdNumbersAreClamped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value);
         restest::LogCapture logs;
-        ParticleSystem* system = fromXml("absurd.plist", emitterPlist({{c.key, c.value},
-                                                                       {"textureImageData",
-                                                                        "<string>" + base64(pngOfSize(1, 1)) + "</string>"}}));
+        ParticleSystem* system =
+            fromXml("absurd.plist",
+                    emitterPlist({{c.key, c.value},
+                                  {"textureImageData", "<string>" + base64(pngOfSize(1, 1)) + "</string>"}}));
         ASSERT_NE(system, nullptr);
         ASSERT_FALSE(logs.lines.empty());
         EXPECT_TRUE(mentions(logs.lines, c.says)) << logs.lines[0];
@@ -377,7 +404,8 @@ TEST_F(ParticleSystemTest, MissingKeysTakeDefaultsAndAbsurdNumbersAreClamped) {
         EXPECT_GE(config.maxParticles, 0);
         EXPECT_LE(config.maxParticles, ParticleEmitterConfig::MAX_PARTICLES);
         EXPECT_GE(config.particleLifespan, 0.0f);
-        EXPECT_TRUE(std::isfinite(config.speed) && std::fabs(config.speed) <= ParticleEmitterConfig::MAX_MAGNITUDE);
+        EXPECT_TRUE(std::isfinite(config.speed) &&
+                    std::fabs(config.speed) <= ParticleEmitterConfig::MAX_MAGNITUDE);
         EXPECT_TRUE(std::isfinite(config.angle));
         EXPECT_GE(config.startParticleSize, 0.0f);
         EXPECT_TRUE(std::isfinite(system->getEmissionRate()));

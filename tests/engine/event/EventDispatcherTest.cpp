@@ -65,7 +65,9 @@ protected:
         };
         listener->onTouchMoved = [this, name](Touch*, Event*) { journal_.push_back("moved:" + name); };
         listener->onTouchEnded = [this, name](Touch*, Event*) { journal_.push_back("ended:" + name); };
-        listener->onTouchCancelled = [this, name](Touch*, Event*) { journal_.push_back("cancelled:" + name); };
+        listener->onTouchCancelled = [this, name](Touch*, Event*) {
+            journal_.push_back("cancelled:" + name);
+        };
         return listener;
     }
 
@@ -173,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {false, false, true},
                   {true, true, false},
                   {"began:top", "began:mid", "began:bottom", "moved:bottom", "ended:bottom"}},
-        ClaimCase{"TopSwallows", {true, false, false}, {true, false, false},
+        ClaimCase{"TopSwallows",
+                  {true, false, false},
+                  {true, false, false},
                   {"began:top", "moved:top", "ended:top"}}),
     [](const ::testing::TestParamInfo<ClaimCase>& info) { return std::string(info.param.title); });
 
@@ -233,7 +237,8 @@ TEST_F(EventDispatcherTest, OrderIsRebuiltAfterReorderAndAddition) {
     tap();
     listenOn(addNode("c", nullptr, 9));
     tap();
-    EXPECT_EQ(journal_, (Journal{"began:b", "began:a", "began:a", "began:b", "began:c", "began:a", "began:b"}));
+    EXPECT_EQ(journal_,
+              (Journal{"began:b", "began:a", "began:a", "began:b", "began:c", "began:a", "began:b"}));
 }
 
 TEST_F(EventDispatcherTest, ListenersOfOneNodeKeepTheirOrderOfAdditionAndTreesTheirFirstListener) {
@@ -273,7 +278,8 @@ TEST_F(EventDispatcherTest, TouchOrderFollowsChildrenRemovedFromTheFrontAndMiddl
     nodes[7]->setLocalZOrder(0);
     journal_.clear();
     tap();
-    EXPECT_EQ(journal_, (Journal{"began:before", "began:n7", "began:n11", "began:n10", "began:n8", "began:after"}));
+    EXPECT_EQ(journal_,
+              (Journal{"began:before", "began:n7", "began:n11", "began:n10", "began:n8", "began:after"}));
 }
 
 TEST_F(EventDispatcherTest, ANodeCarriedOverFromAnEarlierDirectorLeavesTheOrderAlone) {
@@ -304,7 +310,9 @@ TEST_F(EventDispatcherTest, SimultaneousTouchesAreTrackedByIdWithTheirOwnLocatio
     std::vector<std::string> calls;
     auto half = [&](const std::string& name, bool left) {
         auto* listener = EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [left](Touch* touch, Event*) { return (touch->getLocation().x < 100.0f) == left; };
+        listener->onTouchBegan = [left](Touch* touch, Event*) {
+            return (touch->getLocation().x < 100.0f) == left;
+        };
         listener->onTouchMoved = [&calls, name](Touch* touch, Event*) {
             calls.push_back(name + " moved " + std::to_string(touch->getId()) + " by " +
                             std::to_string(static_cast<int>(touch->getDelta().x)));
@@ -325,8 +333,9 @@ TEST_F(EventDispatcherTest, SimultaneousTouchesAreTrackedByIdWithTheirOwnLocatio
     dispatcher().handleTouchMoved(1, 20.0f, 0.0f);
     dispatcher().handleTouchEnded(1, 20.0f, 0.0f);
     dispatcher().handleTouchEnded(2, 170.0f, 0.0f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"right moved 2 by 20", "left moved 1 by 3", "left moved 1 by 7",
-                                               "left ended 1 from 10", "right ended 2 from 150"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"right moved 2 by 20", "left moved 1 by 3", "left moved 1 by 7",
+                                        "left ended 1 from 10", "right ended 2 from 150"}));
 }
 
 TEST_F(EventDispatcherTest, PhasesOfAnUnclaimedOrUnknownTouchAreNoOps) {
@@ -411,7 +420,8 @@ TEST_F(EventDispatcherTest, ListenersRemovedDuringNestedDispatchesAreLetGoOnceTh
     EXPECT_EQ(journal_, (Journal{"began:top", "go"}));
     EXPECT_FALSE(bottomListener->isRegistered());
     EXPECT_EQ(bottomBefore, 2u);
-    EXPECT_EQ(bottomListener->getReferenceCount(), 1u) << "the dispatcher's reference is dropped after the touch";
+    EXPECT_EQ(bottomListener->getReferenceCount(), 1u)
+        << "the dispatcher's reference is dropped after the touch";
     EXPECT_EQ(custom->getReferenceCount(), 1u);
     bottomListener->release();
     custom->release();
@@ -485,7 +495,8 @@ TEST_F(EventDispatcherTest, PausedAndNotRunningNodesHearNothing) {
     scene_->addChild(detached, -1);
     detached->release();
     tap();
-    EXPECT_EQ(journal_, (Journal{"began:late", "began:paused", "began:late", "began:paused", "began:detached"}));
+    EXPECT_EQ(journal_,
+              (Journal{"began:late", "began:paused", "began:late", "began:paused", "began:detached"}));
 }
 
 TEST_F(EventDispatcherTest, VisibilityDoesNotMatter) {
@@ -505,8 +516,8 @@ TEST_F(EventDispatcherTest, ListenersDieWithTheirNode) {
     int customCalls = 0;
     auto* custom = EventListenerCustom::create("ping", [&](EventCustom*) { ++customCalls; });
     dispatcher().addEventListenerWithSceneGraphPriority(custom, destroyed);
-    for (auto* listener : {static_cast<engine::Ref*>(cleanedListener), static_cast<engine::Ref*>(destroyedListener),
-                           static_cast<engine::Ref*>(custom)}) {
+    for (auto* listener : {static_cast<engine::Ref*>(cleanedListener),
+                           static_cast<engine::Ref*>(destroyedListener), static_cast<engine::Ref*>(custom)}) {
         listener->retain();
     }
     engine::AutoreleasePool::current().clear();
@@ -552,7 +563,8 @@ TEST_F(EventDispatcherTest, BackKeyReachesBoundListenersInSceneOrderThenFixedOne
     dispatcher().dispatchEvent(&up);
     EventKeyboard menu(EventKeyboard::KeyCode::KEY_MENU, false);
     dispatcher().dispatchEvent(&menu);
-    EXPECT_EQ(keys, (Journal{"high back", "low back", "fixed back", "high other", "low other", "fixed other"}));
+    EXPECT_EQ(keys,
+              (Journal{"high back", "low back", "fixed back", "high other", "low other", "fixed other"}));
 }
 
 TEST_F(EventDispatcherTest, CustomEventsReachTheirNameInOrderOfAdditionWithOrWithoutData) {
@@ -560,15 +572,15 @@ TEST_F(EventDispatcherTest, CustomEventsReachTheirNameInOrderOfAdditionWithOrWit
     auto record = [&heard](const std::string& who) {
         return [&heard, who](EventCustom* event) {
             const std::string* data = event->getUserData();
-            heard.push_back(who + " " + event->getEventName() + " " + (data != nullptr ? *data : "<none>") + " '" +
-                            event->getUserDataText() + "'");
+            heard.push_back(who + " " + event->getEventName() + " " + (data != nullptr ? *data : "<none>") +
+                            " '" + event->getUserDataText() + "'");
         };
     };
     dispatcher().addCustomEventListener("playHead_event", record("first"));
     dispatcher().addEventListenerWithSceneGraphPriority(
         EventListenerCustom::create("playHead_event", record("bound")), addNode("n", nullptr, 0));
-    dispatcher().addEventListenerWithFixedPriority(EventListenerCustom::create("playHead_event", record("minus")),
-                                                   -4);
+    dispatcher().addEventListenerWithFixedPriority(
+        EventListenerCustom::create("playHead_event", record("minus")), -4);
     dispatcher().addCustomEventListener("exit_Game", record("exit"));
 
     dispatcher().dispatchCustomEvent("playHead_event", std::string("false"));
@@ -583,9 +595,10 @@ TEST_F(EventDispatcherTest, CustomEventsReachTheirNameInOrderOfAdditionWithOrWit
 
 TEST_F(EventDispatcherTest, TheCustomEventObserverHearsEveryEventBeforeItsListenersAndSurvivesAReset) {
     Journal heard;
-    auto previous = EventDispatcher::setCustomEventObserver([&heard](const std::string& name, const std::string* data) {
-        heard.push_back("observed " + name + " " + (data != nullptr ? *data : "<none>"));
-    });
+    auto previous =
+        EventDispatcher::setCustomEventObserver([&heard](const std::string& name, const std::string* data) {
+            heard.push_back("observed " + name + " " + (data != nullptr ? *data : "<none>"));
+        });
     dispatcher().addCustomEventListener("exit_Game", [&heard](EventCustom*) { heard.push_back("listener"); });
     dispatcher().dispatchCustomEvent("exit_Game");
     engine::Director::resetInstance();

@@ -52,8 +52,9 @@ inline bool writePng(const engine::Image& image, const std::string& path) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.getWidth()), static_cast<png_uint_32>(image.getHeight()),
-                 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.getWidth()),
+                 static_cast<png_uint_32>(image.getHeight()), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.getHeight()));
     const std::size_t stride = static_cast<std::size_t>(image.getWidth()) * 4;
     for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -108,8 +109,8 @@ inline ::testing::AssertionResult matchesGolden(const engine::Image& actual, con
     }
     const engine::Image golden = readPng(path);
     if (golden.isEmpty()) {
-        return ::testing::AssertionFailure() << "no golden picture " << path
-                                             << " (run with EPISODE_UPDATE_GOLDEN=1 to make it)";
+        return ::testing::AssertionFailure()
+               << "no golden picture " << path << " (run with EPISODE_UPDATE_GOLDEN=1 to make it)";
     }
     const double share = shareAlike(actual, golden, 8);
     if (share >= 0.99) {
@@ -119,10 +120,10 @@ inline ::testing::AssertionResult matchesGolden(const engine::Image& actual, con
     std::filesystem::create_directories(outDir);
     const std::string out = (outDir / (name + ".png")).string();
     writePng(actual, out);
-    return ::testing::AssertionFailure() << name << ": " << share * 100.0 << " % of the pixels match " << path
-                                         << " (" << actual.getWidth() << "x" << actual.getHeight() << " drawn, "
-                                         << golden.getWidth() << "x" << golden.getHeight()
-                                         << " expected); drawn picture in " << out;
+    return ::testing::AssertionFailure()
+           << name << ": " << share * 100.0 << " % of the pixels match " << path << " (" << actual.getWidth()
+           << "x" << actual.getHeight() << " drawn, " << golden.getWidth() << "x" << golden.getHeight()
+           << " expected); drawn picture in " << out;
 }
 
 // A director at `width` x `height` with one point per pixel, a context of that
@@ -169,8 +170,9 @@ inline engine::Image quadrantPicture(int width, int height) {
         for (int x = 0; x < width; ++x) {
             const bool left = x < width / 2;
             const bool top = y < height / 2;
-            engine::Color4B c = top ? (left ? engine::Color4B{255, 0, 0, 255} : engine::Color4B{0, 255, 0, 255})
-                                    : (left ? engine::Color4B{0, 0, 255, 255} : engine::Color4B{255, 255, 255, 255});
+            engine::Color4B c =
+                top ? (left ? engine::Color4B{255, 0, 0, 255} : engine::Color4B{0, 255, 0, 255})
+                    : (left ? engine::Color4B{0, 0, 255, 255} : engine::Color4B{255, 255, 255, 255});
             if (y < height / 6) {
                 c = engine::Color4B{0, 0, 0, 128};
             }

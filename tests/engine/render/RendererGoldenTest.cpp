@@ -46,8 +46,10 @@ TEST_F(RendererGoldenTest, RotatedAndTrimmedAtlasFramesFromRealSheets) {
         const char* name;
         Vec2 position;
         bool flipX;
-    } placed[] = {{"200x150.png", {62, 190}, false}, {"100x200.png", {155, 176}, false},
-                  {"200x50.png", {256, 214}, false}, {"100x150.png", {40, 70}, false},
+    } placed[] = {{"200x150.png", {62, 190}, false},
+                  {"100x200.png", {155, 176}, false},
+                  {"200x50.png", {256, 214}, false},
+                  {"100x150.png", {40, 70}, false},
                   {"200x150-2.png", {256, 150}, true}};
     for (const auto& p : placed) {
         Sprite* sprite = Sprite::createWithSpriteFrameName(p.name);
@@ -90,8 +92,9 @@ TEST_F(RendererGoldenTest, Labels) {
     title->setPosition(Vec2(160, 200));
     title->setTextColor(Color4B{255, 200, 0, 255});
     scene->addChild(title);
-    engine::Label* wrapped = engine::Label::createWithSystemFont(
-        "Three little coins wrapped on two lines", "", 16.0f, engine::Size(180, 0), engine::TextHAlignment::CENTER);
+    engine::Label* wrapped =
+        engine::Label::createWithSystemFont("Three little coins wrapped on two lines", "", 16.0f,
+                                            engine::Size(180, 0), engine::TextHAlignment::CENTER);
     wrapped->setPosition(Vec2(160, 120));
     wrapped->setColor(engine::Color3B{120, 200, 255});
     scene->addChild(wrapped);
@@ -125,7 +128,7 @@ TEST_F(RendererGoldenTest, DrawNodeShapes) {
     scene->addChild(shapes);
     const Image frame = draw(scene);
     EXPECT_EQ(at(frame, 70, 50), (Color4B{255, 0, 0, 255}));
-    EXPECT_EQ(at(frame, 70, 20), (Color4B{0, 0, 0, 255}));   // the border along the base
+    EXPECT_EQ(at(frame, 70, 20), (Color4B{0, 0, 0, 255}));     // the border along the base
     EXPECT_EQ(at(frame, 190, 50), (Color4B{0, 0, 255, 128}));  // half-transparent fill
     EXPECT_EQ(at(frame, 80, 180), (Color4B{255, 204, 0, 255}));
     EXPECT_EQ(at(frame, 80, 215).a, 0);
@@ -195,8 +198,9 @@ TEST_F(RendererGoldenTest, UnderlayBeneathAScene) {
     Image clip(160, 120);
     for (int y = 0; y < 120; ++y) {
         for (int x = 0; x < 160; ++x) {
-            clip.setPixel(x, y, Color4B{static_cast<std::uint8_t>(x * 255 / 159), 96,
-                                        static_cast<std::uint8_t>(y * 255 / 119), 255});
+            clip.setPixel(x, y,
+                          Color4B{static_cast<std::uint8_t>(x * 255 / 159), 96,
+                                  static_cast<std::uint8_t>(y * 255 / 119), 255});
         }
     }
     std::vector<engine::Underlay> underlays;
@@ -204,7 +208,8 @@ TEST_F(RendererGoldenTest, UnderlayBeneathAScene) {
     renderer_->setUnderlays(std::move(underlays));
 
     Scene* scene = Scene::create();
-    Sprite* cover = Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(80, 60), "cover"));
+    Sprite* cover =
+        Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(80, 60), "cover"));
     cover->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     cover->setPosition(Vec2(150, 120));
     cover->setOpacity(128);

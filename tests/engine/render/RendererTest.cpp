@@ -158,7 +158,7 @@ TEST_F(RendererTest, WhatCannotShowCostsNoDrawCallAndTheSamePictureIsDrawn) {
     const auto addShown = [this](Scene* scene) {
         addSprite(scene, Vec2(30, 30));
         addSprite(scene, Vec2(158, 60), Vec2::ANCHOR_BOTTOM_LEFT);  // two columns inside the right edge
-        addSprite(scene, Vec2(80, -22), Vec2::ANCHOR_BOTTOM_LEFT);   // two rows inside the bottom edge
+        addSprite(scene, Vec2(80, -22), Vec2::ANCHOR_BOTTOM_LEFT);  // two rows inside the bottom edge
         // Its centre is outside the top left corner, a turned corner is not.
         addSprite(scene, Vec2(-8, 124))->setRotation(45.0f);
     };
@@ -181,13 +181,13 @@ TEST_F(RendererTest, WhatCannotShowCostsNoDrawCallAndTheSamePictureIsDrawn) {
     // each would split the run in two.
     Scene* scene = Scene::create();
     addSprite(scene, Vec2(30, 30));
-    addHidden(scene, Vec2(-20, 60), 255);    // beyond the left edge
+    addHidden(scene, Vec2(-20, 60), 255);  // beyond the left edge
     addSprite(scene, Vec2(158, 60), Vec2::ANCHOR_BOTTOM_LEFT);
-    addHidden(scene, Vec2(200, 200), 255);   // beyond the top right corner
+    addHidden(scene, Vec2(200, 200), 255);  // beyond the top right corner
     addSprite(scene, Vec2(80, -22), Vec2::ANCHOR_BOTTOM_LEFT);
-    addHidden(scene, Vec2(80, 60), 0);       // on screen, fully transparent
+    addHidden(scene, Vec2(80, 60), 0);  // on screen, fully transparent
     addSprite(scene, Vec2(-8, 124))->setRotation(45.0f);
-    addHidden(scene, Vec2(80, -20), 255);    // beneath the bottom edge
+    addHidden(scene, Vec2(80, -20), 255);  // beneath the bottom edge
     const Image frame = draw(scene);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
     // The clear one never reaches the list: a sprite of no opacity draws nothing.
@@ -313,9 +313,9 @@ TEST_F(RendererTest, AnOpaqueQuadOverTheWholeFrameLeavesOutWhatLiesBeneathWithTh
     };
     // The first frame of each backdrop learns that it is opaque; the second
     // leaves out the clip and the sprite beneath (or not) with the same picture.
-    for (const Case& c : {Case{"opaque, the whole frame", 255, 160.0f, 2},
-                          Case{"a little see-through", 254, 160.0f, 0},
-                          Case{"a pixel short of the right edge", 255, 159.0f, 0}}) {
+    for (const Case& c :
+         {Case{"opaque, the whole frame", 255, 160.0f, 2}, Case{"a little see-through", 254, 160.0f, 0},
+          Case{"a pixel short of the right edge", 255, 159.0f, 0}}) {
         Scene* drawn = scene(c.opacity, c.width);
         const Image first = draw(drawn);
         const Image second = draw(drawn);
@@ -401,7 +401,8 @@ Scene* everyKindOfTexture(engine::Renderer& renderer) {
     coin->setPosition(Vec2(30, 90));
     coin->setScale(1.5f);
     scene->addChild(coin);
-    Sprite* made = Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(24, 18), "made"));
+    Sprite* made =
+        Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(24, 18), "made"));
     made->setPosition(Vec2(130, 90));
     scene->addChild(made);
     engine::Label* label = engine::Label::createWithSystemFont("back again", "", 16.0f);
@@ -519,7 +520,8 @@ TEST_F(RendererTest, AFrameBeyondTheGlLimitsIsClampedWithOneLine) {
     EXPECT_TRUE(log.contains("1048576x64"));
 
     engine::Director::getInstance()->setFrameSize(engine::Size(float(1 << 20), 64));
-    engine::Director::getInstance()->setDesignResolutionSize(float(1 << 20), 64, engine::ResolutionPolicy::NO_BORDER);
+    engine::Director::getInstance()->setDesignResolutionSize(float(1 << 20), 64,
+                                                             engine::ResolutionPolicy::NO_BORDER);
     Scene* scene = Scene::create();
     addSprite(scene, Vec2(16, 16), Vec2::ANCHOR_BOTTOM_LEFT);
     renderer_->render(scene);
@@ -554,7 +556,8 @@ Image drawAtScreenSize(int width, int height) {
     Sprite* coin = Sprite::createWithSpriteFrameName("coin01.png");
     coin->setPosition(Vec2(200, 300) / s);
     scene->addChild(coin);
-    Sprite* picture = Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(96, 72), "q"));
+    Sprite* picture =
+        Sprite::createWithTexture(Texture2D::createWithImage(rendertest::quadrantPicture(96, 72), "q"));
     picture->setPosition(Vec2(560, 250) / s);
     picture->setRotation(20.0f);
     scene->addChild(picture);
@@ -593,7 +596,9 @@ Image halve(const Image& image) {
             const auto straight = [&](int channel) {
                 return static_cast<std::uint8_t>(sum[3] == 0 ? 0 : (sum[channel] + sum[3] / 2) / sum[3]);
             };
-            out.setPixel(x, y, Color4B{straight(0), straight(1), straight(2), static_cast<std::uint8_t>((sum[3] + 2) / 4)});
+            out.setPixel(
+                x, y,
+                Color4B{straight(0), straight(1), straight(2), static_cast<std::uint8_t>((sum[3] + 2) / 4)});
         }
     }
     return out;

@@ -61,7 +61,8 @@ protected:
 
 // Six pixels whose alpha runs from clear to opaque.
 std::vector<std::uint8_t> rgbaRamp() {
-    return {255, 0, 0, 255, 0, 255, 0, 200, 0, 0, 255, 128, 255, 255, 0, 64, 10, 20, 30, 0, 90, 160, 230, 255};
+    return {255, 0,   0, 255, 0,  255, 0,  200, 0,  0,   255, 128,
+            255, 255, 0, 64,  10, 20,  30, 0,   90, 160, 230, 255};
 }
 
 std::vector<std::uint8_t> le16(std::initializer_list<unsigned> values) {
@@ -97,23 +98,30 @@ TEST_F(TextureUploadTest, EveryFormatDrawsWhatTheDecoderSeesAtTheCostOfItsFormat
         std::vector<std::uint8_t> file;
         std::size_t glBytes;
     } cases[] = {
-        {"PNG RGBA", restest::encodePng(pngOf(PNG_COLOR_TYPE_RGBA, {{ramp.begin(), ramp.begin() + 12},
-                                                                    {ramp.begin() + 12, ramp.end()}})),
+        {"PNG RGBA",
+         restest::encodePng(pngOf(PNG_COLOR_TYPE_RGBA,
+                                  {{ramp.begin(), ramp.begin() + 12}, {ramp.begin() + 12, ramp.end()}})),
          24},
-        {"PNG RGB", restest::encodePng(pngOf(PNG_COLOR_TYPE_RGB, {{255, 0, 0, 0, 255, 0, 0, 0, 255},
-                                                                  {9, 99, 199, 255, 255, 255, 0, 0, 0}})),
+        {"PNG RGB",
+         restest::encodePng(pngOf(PNG_COLOR_TYPE_RGB,
+                                  {{255, 0, 0, 0, 255, 0, 0, 0, 255}, {9, 99, 199, 255, 255, 255, 0, 0, 0}})),
          18},
         {"PNG grey", restest::encodePng(pngOf(PNG_COLOR_TYPE_GRAY, {{0, 128, 255}, {7, 77, 177}})), 6},
         {"PNG grey + alpha",
-         restest::encodePng(pngOf(PNG_COLOR_TYPE_GRAY_ALPHA, {{0, 255, 128, 128, 255, 0}, {7, 30, 77, 200, 177, 255}})),
+         restest::encodePng(
+             pngOf(PNG_COLOR_TYPE_GRAY_ALPHA, {{0, 255, 128, 128, 255, 0}, {7, 30, 77, 200, 177, 255}})),
          12},
         {"PNG palette + tRNS", restest::encodePng(palette), 24},
         {"PVR RGBA8888", restest::pvrV2(3, 2, 0x12, ramp), 24},
         {"PVR BGRA8888", restest::pvrV2(3, 2, 0x1A, bgra), 24},
-        {"PVR RGBA4444", restest::pvrV2(3, 2, 0x10, le16({0xF00F, 0x0F0C, 0x00F8, 0xFF04, 0x1230, 0x59EF})), 12},
-        {"PVR RGBA5551", restest::pvrV2(3, 2, 0x11, le16({0xF801, 0x07C1, 0x003F, 0xFFFE, 0x1234, 0x8421})), 12},
-        {"PVR RGB565", restest::pvrV2(3, 2, 0x13, le16({0xF800, 0x07E0, 0x001F, 0xFFFF, 0x1234, 0x8410})), 12},
-        {"PVR RGB888", restest::pvrV2(3, 2, 0x15, {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 200, 100, 50, 0, 0, 0}), 18},
+        {"PVR RGBA4444", restest::pvrV2(3, 2, 0x10, le16({0xF00F, 0x0F0C, 0x00F8, 0xFF04, 0x1230, 0x59EF})),
+         12},
+        {"PVR RGBA5551", restest::pvrV2(3, 2, 0x11, le16({0xF801, 0x07C1, 0x003F, 0xFFFE, 0x1234, 0x8421})),
+         12},
+        {"PVR RGB565", restest::pvrV2(3, 2, 0x13, le16({0xF800, 0x07E0, 0x001F, 0xFFFF, 0x1234, 0x8410})),
+         12},
+        {"PVR RGB888",
+         restest::pvrV2(3, 2, 0x15, {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 200, 100, 50, 0, 0, 0}), 18},
         {"PVR I8", restest::pvrV2(3, 2, 0x16, {0, 64, 128, 192, 255, 33}), 6},
         {"PVR AI88", restest::pvrV2(3, 2, 0x17, {0, 255, 64, 128, 128, 0, 192, 64, 255, 255, 33, 200}), 12},
         {"PVR A8", restest::pvrV2(3, 2, 0x1B, {0, 64, 128, 192, 255, 33}), 6},
@@ -133,7 +141,8 @@ TEST_F(TextureUploadTest, EveryFormatDrawsWhatTheDecoderSeesAtTheCostOfItsFormat
         EXPECT_LE(largestDifference(frame, *decoded), 9);
         texture->release();
         engine::AutoreleasePool::current().clear();
-        EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes(), before) << "the GL copy goes with the texture";
+        EXPECT_EQ(engine::TextureCache::getTextureMemoryBytes(), before)
+            << "the GL copy goes with the texture";
         EXPECT_GE(engine::TextureCache::getPeakTextureMemoryBytes(), before + c.glBytes);
         engine::TextureCache::resetPeakTextureMemory();
         EXPECT_EQ(engine::TextureCache::getPeakTextureMemoryBytes(), before);
@@ -156,15 +165,23 @@ TEST_F(TextureUploadTest, AFilePremultipliedAlreadyIsNotPremultipliedAgain) {
 
 TEST_F(TextureUploadTest, RealFilesUploadInTheirFormatAndLetTheirPixelsGo) {
     startGl(1024, 2048);  // room for the largest of them at one texel per pixel
-    engine::FileUtils::getInstance()->setSearchPaths({rendertest::realAssets() + "/textures", rendertest::realSheets()});
+    engine::FileUtils::getInstance()->setSearchPaths(
+        {rendertest::realAssets() + "/textures", rendertest::realSheets()});
     const struct {
         const char* file;
         std::size_t glBytes;
     } cases[] = {
-        {"test_image_rgba8888.pvr", 0}, {"test_image_rgba8888_v3.pvr", 0}, {"test_image_rgb565.pvr", 0},
-        {"test_image_rgb565_v3.pvr", 0}, {"test_image_rgba4444.pvr.ccz", 0}, {"test_image_rgba4444_v3.pvr", 0},
-        {"coins.pvr.ccz", 128 * 256 * 2}, {"TexturePacker-PVR.pvr.gz", 1024 * 2048 * 2},
-        {"TexturePacker-PNG.png", 1024 * 2048 * 4},  // a palette with transparency {"PlanetCute-1024x1024-rgba4444.pvr.ccz", 1024 * 1024 * 2},
+        {"test_image_rgba8888.pvr", 0},
+        {"test_image_rgba8888_v3.pvr", 0},
+        {"test_image_rgb565.pvr", 0},
+        {"test_image_rgb565_v3.pvr", 0},
+        {"test_image_rgba4444.pvr.ccz", 0},
+        {"test_image_rgba4444_v3.pvr", 0},
+        {"coins.pvr.ccz", 128 * 256 * 2},
+        {"TexturePacker-PVR.pvr.gz", 1024 * 2048 * 2},
+        {"TexturePacker-PNG.png",
+         1024 * 2048 *
+             4},  // a palette with transparency {"PlanetCute-1024x1024-rgba4444.pvr.ccz", 1024 * 1024 * 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -206,7 +223,7 @@ TEST_F(TextureUploadTest, ATextureBeyondTheGlLimitDrawsAsNothingWithOneLine) {
     EXPECT_TRUE(log.contains("'big.png' is 33x20"));
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
     EXPECT_EQ(frame.getPixel(20, 25), (Color4B{255, 255, 255, 255}));  // the small one, drawn
-    EXPECT_EQ(frame.getPixel(3, 20).a, 0);                              // where only the big one would be
+    EXPECT_EQ(frame.getPixel(3, 20).a, 0);                             // where only the big one would be
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -108,7 +107,8 @@ TEST(CompressedDataTest, HonestPicturesInflateWhateverTheirWrapper) {
     for (std::size_t i = 0; i < noise.size(); ++i) {
         noise[i] = static_cast<std::uint8_t>((i * 7919) >> 3);
     }
-    for (const std::vector<std::uint8_t>* inner : std::vector<const std::vector<std::uint8_t>*>{&png, &pvr, &noise}) {
+    for (const std::vector<std::uint8_t>* inner :
+         std::vector<const std::vector<std::uint8_t>*>{&png, &pvr, &noise}) {
         std::vector<std::uint8_t> out;
         std::string error;
         std::vector<std::uint8_t> gz = restest::gzip(*inner);

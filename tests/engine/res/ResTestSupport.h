@@ -4,12 +4,12 @@
 // knows.
 
 #include "engine/base/AutoreleasePool.h"
-#include "tests/support/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/res/FileUtils.h"
 #include "engine/res/MissingResources.h"
 #include "engine/res/SpriteFrameCache.h"
 #include "engine/res/TextureCache.h"
+#include "tests/support/LogCapture.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -289,7 +289,8 @@ inline std::vector<std::uint8_t> deflateBomb(const std::vector<std::uint8_t>& he
 // The first 33 bytes of an 8-bit RGBA PNG of the given size: signature and
 // header chunk, all a bomb needs to claim a picture.
 inline std::vector<std::uint8_t> pngHeader(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     auto put32 = [&png](std::uint32_t value) {
         for (int shift = 24; shift >= 0; shift -= 8) {
             png.push_back(static_cast<std::uint8_t>(value >> shift));

@@ -371,8 +371,8 @@ TEST_F(UserDefaultTest, APathThatIsNotARegularFileReadsAsNoStoreWithoutWaiting) 
              std::filesystem::create_symlink(p + ".fifo", p);
          },
          "not a regular file", true},
-        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file",
-         false},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "not a regular file", false},
         {"symbolic-link loop", [](const std::string& p) { std::filesystem::create_symlink(p, p); },
          "cannot be examined", true},
     };

@@ -71,7 +71,8 @@ void writeWav(const std::string& path, const std::vector<float>& mono, int rate)
     out << "data";
     put(dataBytes, 4);
     for (float s : mono) {
-        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))),
+        put(static_cast<std::uint16_t>(
+                static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))),
             2);
     }
 }
@@ -138,10 +139,13 @@ protected:
         ActivityController::getInstance()->getPlayHead()->setCurrentActivity(thumbnail - 1);
         ActivityController::getInstance()->doActionPlayHead(thumbnail - 1);
     }
-    [[nodiscard]] static CActivity* current() { return ActivityController::getInstance()->getCurrentActivity(); }
+    [[nodiscard]] static CActivity* current() {
+        return ActivityController::getInstance()->getCurrentActivity();
+    }
     void reachHome() {
         ASSERT_TRUE(harness_->launchEpisode());
-        ASSERT_TRUE(runUntil([] { return ActivityController::getInstance()->getScreen() == SCREEN_HOME; }, 30.0));
+        ASSERT_TRUE(
+            runUntil([] { return ActivityController::getInstance()->getScreen() == SCREEN_HOME; }, 30.0));
         frames(2);
     }
 
@@ -158,8 +162,8 @@ protected:
         return true;
     }
     // Frames [from, from + count) are `sound`'s from `soundFrame` at `volume`.
-    void expectSoundAt(std::size_t from, std::size_t count, const engine::PcmSound& sound, std::size_t soundFrame,
-                       float volume = 1.0f) const {
+    void expectSoundAt(std::size_t from, std::size_t count, const engine::PcmSound& sound,
+                       std::size_t soundFrame, float volume = 1.0f) const {
         ASSERT_LE(from + count, frameAt());
         ASSERT_LE(soundFrame + count, sound.frames());
         for (std::size_t i = 0; i < count; ++i) {
@@ -167,8 +171,8 @@ protected:
                 const float want = sound.samples[(soundFrame + i) * 2 + side] * volume;
                 const float got = heard_[(from + i) * 2 + side];
                 if (std::fabs(want - got) > 1e-6f) {
-                    FAIL() << "output frame " << from + i << " side " << side << ": " << got << ", the sound's frame "
-                           << soundFrame + i << " is " << want;
+                    FAIL() << "output frame " << from + i << " side " << side << ": " << got
+                           << ", the sound's frame " << soundFrame + i << " is " << want;
                 }
             }
         }
@@ -303,9 +307,10 @@ TEST_F(DesktopMediaTest, WithoutASoundDeviceTheAppPlaysSilentlyWithOneLineAndIts
     ::unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(media_->hasSoundDevice());
     EXPECT_EQ(media_->statusLine(), DesktopMedia::NO_SOUND_DEVICE);
-    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                            [](const std::string& line) { return line.find("silently") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [](const std::string& line) { return line.find("silently") != std::string::npos; }),
+        1);
 
     // Nothing pulls but the frames: a 0.5-s effect is over after 0.5 s of them.
     const int effect = AudioPlayer::playSound(packFile("03 - doubloon.wav").c_str());
@@ -344,7 +349,8 @@ TEST_F(DesktopMediaTest, TheDiskDeviceReceivesTheAppsEffect) {
     // ...and the device has written the buffers after it.
     std::error_code ec;
     const std::uintmax_t then = std::filesystem::file_size(out, ec);
-    for (long spins = 0; spins < 20000000 && std::filesystem::file_size(out, ec) < then + 4 * 512 * 8; ++spins) {
+    for (long spins = 0; spins < 20000000 && std::filesystem::file_size(out, ec) < then + 4 * 512 * 8;
+         ++spins) {
         std::this_thread::yield();
     }
     media_.reset();
@@ -352,7 +358,8 @@ TEST_F(DesktopMediaTest, TheDiskDeviceReceivesTheAppsEffect) {
 
     std::ifstream in(out, std::ios::binary);
     std::vector<float> device(std::filesystem::file_size(out) / sizeof(float));
-    in.read(reinterpret_cast<char*>(device.data()), static_cast<std::streamsize>(device.size() * sizeof(float)));
+    in.read(reinterpret_cast<char*>(device.data()),
+            static_cast<std::streamsize>(device.size() * sizeof(float)));
     const auto firstLoud = [](const std::vector<float>& samples) {
         std::size_t i = 0;
         while (i < samples.size() && samples[i] == 0.0f) {
@@ -508,7 +515,9 @@ TEST_F(DesktopMediaMicTest, TheSpyglassesFirstListeningTurnIsAnsweredByTheMicFil
     EXPECT_EQ(media_->statusLine(), DesktopMedia::NO_SOUND_DEVICE);
     ASSERT_NO_FATAL_FAILURE(reachHome());
     ActivityController::getInstance()->setScreen(1, true, false);
-    const auto spyglass = [] { return dynamic_cast<Activity1_2*>(ActivityController::getInstance()->getCurrentActivity()); };
+    const auto spyglass = [] {
+        return dynamic_cast<Activity1_2*>(ActivityController::getInstance()->getCurrentActivity());
+    };
     ASSERT_NE(spyglass(), nullptr);
     SimVoice& voice = harness_->host().voice();
     ASSERT_TRUE(runUntil([&] { return voice.isListening(); }, 80.0));
@@ -569,7 +578,12 @@ TEST_F(DesktopMediaMicTest, AFiveSecondRecordingIsA3gpFileOfFiveSecondsThatTheMo
     ASSERT_NE(monkey(), nullptr);
     // The step's music plays on beneath; heard alone, the recording is found
     // sample for sample.
-    ASSERT_TRUE(runUntil([&] { return monkey()->hasActivityStarted() || engine::AudioEngine::getInstance()->isBackgroundMusicPlaying(); }, 30.0));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return monkey()->hasActivityStarted() ||
+                   engine::AudioEngine::getInstance()->isBackgroundMusicPlaying();
+        },
+        30.0));
     engine::AudioEngine::getInstance()->setBackgroundMusicVolume(0.0f);
     ASSERT_TRUE(runUntil([&] { return monkey()->hasActivityStarted(); }, 30.0));
     const std::size_t playedFrom = frameAt();

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 void writeSquareWav(const std::string& path, int rate, int samples, int period, std::int16_t amplitude) {
     std::vector<std::int16_t> pcm(static_cast<std::size_t>(samples));
     for (int i = 0; i < samples; ++i) {
-        pcm[static_cast<std::size_t>(i)] = (i / period) % 2 == 0 ? amplitude : static_cast<std::int16_t>(-amplitude);
+        pcm[static_cast<std::size_t>(i)] =
+            (i / period) % 2 == 0 ? amplitude : static_cast<std::int16_t>(-amplitude);
     }
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -69,9 +70,12 @@ TEST_F(FfmpegSoundDecoderTest, ResamplingKeepsTheLength) {
 
 TEST_F(FfmpegSoundDecoderTest, AnAacLineDecodesToItsLengthAndLoudness) {
     const std::string m4a = file("line.m4a");
-    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=1:sample_rate=44100 "
-                                "-c:a aac -b:a 96k '" + m4a + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "needs the ffmpeg command (scripts/install-deps installs it)";
+    const std::string command =
+        "ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=1:sample_rate=44100 "
+        "-c:a aac -b:a 96k '" +
+        m4a + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << "needs the ffmpeg command (scripts/install-deps installs it)";
     auto sound = FfmpegSoundDecoder::decode(m4a, 48000);
     ASSERT_NE(sound, nullptr);
     EXPECT_NEAR(static_cast<double>(sound->frames()), 48000.0, 48000.0 * 0.05);

@@ -19,7 +19,8 @@ TEST(Recording3gpWriterTest, FiveSecondsOfVoiceDecodeBackToFiveSeconds) {
     constexpr int RATE = 16000;
     std::vector<float> mono(5 * RATE);
     for (std::size_t i = 0; i < mono.size(); ++i) {
-        mono[i] = 0.3f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 330.0 * static_cast<double>(i) / RATE));
+        mono[i] = 0.3f * static_cast<float>(
+                             std::sin(2.0 * 3.14159265358979 * 330.0 * static_cast<double>(i) / RATE));
     }
     std::string error;
     ASSERT_TRUE(Recording3gpWriter::write(path, mono, RATE, error)) << error;

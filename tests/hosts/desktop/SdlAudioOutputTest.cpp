@@ -62,7 +62,8 @@ TEST(SdlAudioOutputTest, TheDiskDeviceReceivesTheMixersSamples) {
     {
         std::unique_lock<std::mutex> lock(mutex);
         // The bound only keeps a broken device from hanging the suite.
-        pulled.wait_for(lock, std::chrono::seconds(60), [&] { return pullsWhenWhole != 0 && pulls > pullsWhenWhole; });
+        pulled.wait_for(lock, std::chrono::seconds(60),
+                        [&] { return pullsWhenWhole != 0 && pulls > pullsWhenWhole; });
     }
     output.reset();
     ::unsetenv("SDL_AUDIODRIVER");

@@ -25,7 +25,8 @@ TEST(SdlMicrophoneTest, TheDiskDevicesSamplesArriveInOrder) {
     }
     {
         std::ofstream file(in, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(said.data()), static_cast<std::streamsize>(said.size() * sizeof(float)));
+        file.write(reinterpret_cast<const char*>(said.data()),
+                   static_cast<std::streamsize>(said.size() * sizeof(float)));
     }
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);

@@ -40,7 +40,8 @@ std::vector<VoiceDetector::Event> feedAll(VoiceDetector& detector, const std::ve
 TEST(VoiceDetectorTest, SpokenWordsAfterSilenceBeginWithinAFewTenthsOfASecond) {
     testsupport::TempDirectory dir("episode-voice");
     const std::string wav = (dir.path() / "speech.wav").string();
-    const std::string command = "espeak-ng -w '" + wav + "' 'Hello pirates, we found the treasure!' 2>/dev/null";
+    const std::string command =
+        "espeak-ng -w '" + wav + "' 'Hello pirates, we found the treasure!' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << "needs espeak-ng (scripts/install-deps installs it)";
     auto speech = FfmpegSoundDecoder::decode(wav, RATE);
     ASSERT_NE(speech, nullptr);
@@ -81,12 +82,13 @@ TEST_P(VoiceDetectorQuiet, NeverHearsAVoice) {
     EXPECT_TRUE(feedAll(detector, GetParam().samples).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, VoiceDetectorQuiet,
-    ::testing::Values(QuietCase{"Silence", std::vector<float>(5 * RATE, 0.0f)},
-                      QuietCase{"MainsHum", tone(5.0, 50.0, 0.3)},
-                      QuietCase{"FaintHiss", tone(5.0, 3000.0, 0.004)}),
-    [](const ::testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rooms, VoiceDetectorQuiet,
+                         ::testing::Values(QuietCase{"Silence", std::vector<float>(5 * RATE, 0.0f)},
+                                           QuietCase{"MainsHum", tone(5.0, 50.0, 0.3)},
+                                           QuietCase{"FaintHiss", tone(5.0, 3000.0, 0.004)}),
+                         [](const ::testing::TestParamInfo<QuietCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(VoiceDetectorTest, AClickIsSpeechThatNeverBecomesAVoice) {
     std::vector<float> samples(RATE, 0.0f);

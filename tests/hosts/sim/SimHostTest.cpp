@@ -199,9 +199,8 @@ TEST_F(SimHostTest, TheBridgeGetsItsDefaultsFromAHostThatLacksOrBreaksAMethod) {
 }
 
 TEST_F(SimHostTest, AReplacedHandlerAnswersUnderTheSameChecksAndTheOwnOneCanBePutBack) {
-    SimHost::Handler own = host_.replaceHandler(ACTIVITY, "getRMSValue", [](const engine::HostRuntime::Args&) {
-        return HostValue::real(0.25f);
-    });
+    SimHost::Handler own = host_.replaceHandler(
+        ACTIVITY, "getRMSValue", [](const engine::HostRuntime::Args&) { return HostValue::real(0.25f); });
     ASSERT_TRUE(own);
     EXPECT_FLOAT_EQ(getRMSValueJni(), 0.25f);
     // The signature and the settings still decide first.

@@ -18,8 +18,8 @@
 #include "tests/system/pictures/PictureChecks.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <link.h>
 
 #include <cmath>
@@ -52,7 +52,8 @@ protected:
         DesktopMediaLinkOptions media;
         media.microphoneDevice = false;
         std::string note;
-        run_ = std::make_unique<DesktopRun>(*harness_, *window_, DesktopMediaLink::create(*harness_, media, note));
+        run_ = std::make_unique<DesktopRun>(*harness_, *window_,
+                                            DesktopMediaLink::create(*harness_, media, note));
         ASSERT_TRUE(run_->start(app_, error)) << error;
         pinLoadedLibraries();
     }

@@ -22,7 +22,8 @@ public:
                                                  : nullptr;
     }
     [[nodiscard]] int currentFlow() const override {
-        return ActivityController::hasInstance() ? ActivityController::getInstance()->getCurrentFlowNumber() : 0;
+        return ActivityController::hasInstance() ? ActivityController::getInstance()->getCurrentFlowNumber()
+                                                 : 0;
     }
     [[nodiscard]] engine::Node* playButton() const override { return nullptr; }
     [[nodiscard]] PlayHead* playHead() const override {

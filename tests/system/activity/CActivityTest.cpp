@@ -235,8 +235,13 @@ TEST_F(CActivityTest, TheRestorePositionIsCappedAtTheStartTime) {
         int expected;
     };
     const std::vector<Case> cases = {
-        {15.0f, 20000, 15000},    {15.0f, 9000, 9000}, {15.0f, 15000, 15000}, {6.4f, 7000, 6400},
-        {123.0f, 130000, 123000}, {0.0f, 500, 0},      {15.0f, -20, -20},
+        {15.0f, 20000, 15000},
+        {15.0f, 9000, 9000},
+        {15.0f, 15000, 15000},
+        {6.4f, 7000, 6400},
+        {123.0f, 130000, 123000},
+        {0.0f, 500, 0},
+        {15.0f, -20, -20},
         // The latest start time of the episode must not lose a millisecond
         // to float rounding.
         {52.1f, 60000, 52100},

@@ -214,7 +214,8 @@ TEST_P(ActivityControllerSplashTest, ASplashClipThatNeverStartsGoesHomeAfterFive
 
     // The home screen works as after a splash clip that played.
     controller()->doActionMainMenu(ActivityController::MENU_START_ACTIVITY);
-    ASSERT_TRUE(harness_->runUntil([&] { return current() != nullptr; }, controllertest::kIntroSeconds + 2.0));
+    ASSERT_TRUE(
+        harness_->runUntil([&] { return current() != nullptr; }, controllertest::kIntroSeconds + 2.0));
     EXPECT_EQ(currentClass(), "Activity1_2");
     harness_->runFor(6.0);
     EXPECT_EQ(controllerLinesNaming(logs_, ActivityController::SPLASH_CLIP), 1) << "one line for the clip";

@@ -57,6 +57,8 @@ HostValue returnsNothing(const std::function<void()>& wrapper) {
     return V();
 }
 
+// Laid out by hand: a wrapper a row.
+// clang-format off
 const std::vector<WrapperCase>& wrapperTable() {
     static const std::vector<WrapperCase> table = {
         // The main activity.
@@ -128,6 +130,7 @@ const std::vector<WrapperCase>& wrapperTable() {
     };
     return table;
 }
+// clang-format on
 
 // A fake host installed for the test, and the log lines written meanwhile.
 class HostBridgeFixture {
@@ -185,7 +188,9 @@ TEST_P(WrapperTest, GivesItsDefaultAndLogsAnAnswerOfTheWrongKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrapper, WrapperTest, ::testing::ValuesIn(wrapperTable()),
-                         [](const ::testing::TestParamInfo<WrapperCase>& info) { return info.param.wrapper; });
+                         [](const ::testing::TestParamInfo<WrapperCase>& info) {
+                             return info.param.wrapper;
+                         });
 
 class HostBridgeTest : public HostBridgeFixture, public ::testing::Test {};
 

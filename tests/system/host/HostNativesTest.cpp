@@ -27,7 +27,7 @@ namespace {
 // Every name a native may raise, spelled out so a native raising the wrong
 // one shows.
 const std::vector<std::string> EVENT_NAMES = {
-    "exit_Game",          "firstTimeLaunch",      "notificationBar_event", "isBeginOfSpeech_event",
+    "exit_Game",           "firstTimeLaunch",       "notificationBar_event", "isBeginOfSpeech_event",
     "isEndOfSpeech_event", "onVoiceDetected_event", "resetActivityState",    "playHead_event",
 };
 
@@ -81,20 +81,21 @@ protected:
         // Only what the test itself makes is looked at.
         logs_.clear();
     }
-    ~HostNativesFixture() {
-        engine::Director::resetInstance();
-    }
+    ~HostNativesFixture() { engine::Director::resetInstance(); }
 
     void listenToEveryHostEvent() {
         for (const std::string& name : EVENT_NAMES) {
             dispatcher()->addCustomEventListener(name, [this](engine::EventCustom* event) {
                 const std::string* data = event->getUserData();
-                heard_.push_back({event->getEventName(), data ? std::optional<std::string>(*data) : std::nullopt});
+                heard_.push_back(
+                    {event->getEventName(), data ? std::optional<std::string>(*data) : std::nullopt});
             });
         }
     }
 
-    static engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+    static engine::EventDispatcher* dispatcher() {
+        return engine::Director::getInstance()->getEventDispatcher();
+    }
 
     std::vector<Heard> heard_;
     testsupport::LogCapture capture_;
@@ -149,7 +150,8 @@ TEST_F(HostNativesTest, NativeExampleOnlyAnswersItsGreeting) {
 TEST_F(HostNativesTest, VideoEventsReachTheWidgetOfTheirIndexOnly) {
     engine::FakeHostRuntime fake;
     engine::HostRuntime* previous = engine::HostRuntime::setCurrent(&fake);
-    fake.setAnswer(engine::VideoPlayer::HOST_CLASS, "createVideoWidget", "()I", engine::HostValue::integer(4));
+    fake.setAnswer(engine::VideoPlayer::HOST_CLASS, "createVideoWidget", "()I",
+                   engine::HostValue::integer(4));
     std::vector<int> events;
     engine::VideoPlayer* widget = engine::VideoPlayer::create();
     widget->addEventListener([&events](engine::VideoPlayer*, engine::VideoPlayer::EventType event) {
@@ -187,7 +189,8 @@ TEST_F(HostNativesTest, FromAnotherThreadNativesWaitForTheNextFrameAndArriveInOr
     for (const std::string& name : EVENT_NAMES) {
         dispatcher()->addCustomEventListener(name, [this, &heardOn](engine::EventCustom* event) {
             const std::string* data = event->getUserData();
-            heard_.push_back({event->getEventName(), data ? std::optional<std::string>(*data) : std::nullopt});
+            heard_.push_back(
+                {event->getEventName(), data ? std::optional<std::string>(*data) : std::nullopt});
             heardOn.push_back(std::this_thread::get_id());
         });
     }
@@ -233,8 +236,8 @@ TEST_F(HostNativesTest, SeveralHostThreadsAtOnceLoseNothingAndKeepEachThreadsOrd
     constexpr int kPerThread = 300;
     // Each thread toggles its own flag, so its order shows in what is heard.
     std::map<std::string, std::vector<std::string>> heard;
-    for (const char* name : {"notificationBar_event", "isBeginOfSpeech_event", "isEndOfSpeech_event",
-                             "playHead_event"}) {
+    for (const char* name :
+         {"notificationBar_event", "isBeginOfSpeech_event", "isEndOfSpeech_event", "playHead_event"}) {
         dispatcher()->addCustomEventListener(name, [&heard](engine::EventCustom* event) {
             heard[event->getEventName()].push_back(event->getUserDataText());
         });

@@ -55,8 +55,10 @@ TEST_F(ZYWebViewTest, GetterAsksTheWebViewClassForItsInstance) {
     giveTheHostAWebView();
     EXPECT_EQ(getZYWebView(), instance_);
     ASSERT_EQ(fake_.calls().size(), 1u);
-    EXPECT_EQ(fake_.calls()[0], (HostCall{HostCall::Kind::Static, WEB_VIEW_CLASS, "getZYWebView", GETTER_SIGNATURE,
-                                          {}, HostObject{}}));
+    EXPECT_EQ(
+        fake_.calls()[0],
+        (HostCall{
+            HostCall::Kind::Static, WEB_VIEW_CLASS, "getZYWebView", GETTER_SIGNATURE, {}, HostObject{}}));
 }
 
 TEST_F(ZYWebViewTest, EachOperationCallsTheInstanceAndReleasesItsHandle) {
@@ -70,10 +72,15 @@ TEST_F(ZYWebViewTest, EachOperationCallsTheInstanceAndReleasesItsHandle) {
 
     std::vector<HostCall> calls = instanceCalls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0], (HostCall{HostCall::Kind::Instance, WEB_VIEW_CLASS, "updateURL", "(Ljava/lang/String;)V",
-                                  {HostValue::text("https://example.org/terms")}, instance_}));
-    EXPECT_EQ(calls[1], (HostCall{HostCall::Kind::Instance, WEB_VIEW_CLASS, "updateMoreTolvaryURL", "()V", {},
+    EXPECT_EQ(calls[0], (HostCall{HostCall::Kind::Instance,
+                                  WEB_VIEW_CLASS,
+                                  "updateURL",
+                                  "(Ljava/lang/String;)V",
+                                  {HostValue::text("https://example.org/terms")},
                                   instance_}));
+    EXPECT_EQ(
+        calls[1],
+        (HostCall{HostCall::Kind::Instance, WEB_VIEW_CLASS, "updateMoreTolvaryURL", "()V", {}, instance_}));
     EXPECT_EQ(calls[2],
               (HostCall{HostCall::Kind::Instance, WEB_VIEW_CLASS, "removeWebView", "()V", {}, instance_}));
     // Looked up anew for each operation, and each handle given back.

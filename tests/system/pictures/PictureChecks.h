@@ -346,10 +346,10 @@ constexpr int EDGE = 2;
 }  // namespace pictures
 
 // The shot shows the picture: its flat areas and its detail.
-#define EXPECT_SHOWS(agreement)                                    \
-    do {                                                           \
-        const pictures::Agreement shown = (agreement);             \
-        EXPECT_GE(shown.all, pictures::AGREEMENT) << shown;        \
-        EXPECT_GT(shown.detailPixels, 0) << shown;                 \
+#define EXPECT_SHOWS(agreement)                                       \
+    do {                                                              \
+        const pictures::Agreement shown = (agreement);                \
+        EXPECT_GE(shown.all, pictures::AGREEMENT) << shown;           \
+        EXPECT_GT(shown.detailPixels, 0) << shown;                    \
         EXPECT_GE(shown.detail, pictures::DETAIL_AGREEMENT) << shown; \
     } while (false)

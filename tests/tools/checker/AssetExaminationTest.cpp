@@ -64,7 +64,8 @@ protected:
         ASSERT_FALSE(png.empty()) << error;
         write("int09_background.png", std::string(png.begin(), png.end()));
         const SpriteSheetFiles sheet = SpriteSheetWriter::write(
-            "int09_lipSync.pvr.ccz", {{"int09_lipSync_001.png", 16, 16}, {"int09_lipSync_002.png", 16, 16}}, error);
+            "int09_lipSync.pvr.ccz", {{"int09_lipSync_001.png", 16, 16}, {"int09_lipSync_002.png", 16, 16}},
+            error);
         ASSERT_FALSE(sheet.atlas.empty()) << error;
         write("int09_lipSync.plist", sheet.plist);
         write("int09_lipSync.pvr.ccz", std::string(sheet.atlas.begin(), sheet.atlas.end()));
@@ -88,15 +89,16 @@ public:
 protected:
 
     [[nodiscard]] AssetReport examine() const {
-        return examineAssets(manifest_, dir_.string(),
-                             [this](AssetKind, const std::string& path, std::string& error) -> std::optional<double> {
-                                 auto it = lengths_.find(fs::path(path).filename().string());
-                                 if (it == lengths_.end()) {
-                                     error = "no readable header";
-                                     return std::nullopt;
-                                 }
-                                 return it->second;
-                             });
+        return examineAssets(
+            manifest_, dir_.string(),
+            [this](AssetKind, const std::string& path, std::string& error) -> std::optional<double> {
+                auto it = lengths_.find(fs::path(path).filename().string());
+                if (it == lengths_.end()) {
+                    error = "no readable header";
+                    return std::nullopt;
+                }
+                return it->second;
+            });
     }
 
     fs::path dir_;
@@ -121,49 +123,59 @@ struct DamageCase {
 
 TEST_F(AssetExaminationTest, EachKindOfDamageIsListedWithItsReason) {
     const std::vector<DamageCase> cases = {
-        {"zeroed picture", [](AssetExaminationTest& t) {
-             t.write("int09_background.png", std::string(64, '\0'));
-         }, "picture", "int09_background.png", "neither PNG nor PVR"},
-        {"truncated picture pixels", [](AssetExaminationTest& t) {
+        {"zeroed picture",
+         [](AssetExaminationTest& t) { t.write("int09_background.png", std::string(64, '\0')); }, "picture",
+         "int09_background.png", "neither PNG nor PVR"},
+        {"truncated picture pixels",
+         [](AssetExaminationTest& t) {
              auto& a = t;
              const std::string png = a.read("int09_background.png");
              a.write("int09_background.png", png.substr(0, png.size() - 20));
-         }, "picture", "int09_background.png", "int09_background.png"},
-        {"truncated atlas", [](AssetExaminationTest& t) {
+         },
+         "picture", "int09_background.png", "int09_background.png"},
+        {"truncated atlas",
+         [](AssetExaminationTest& t) {
              auto& a = t;
              const std::string atlas = a.read("int09_lipSync.pvr.ccz");
              a.write("int09_lipSync.pvr.ccz", atlas.substr(0, atlas.size() / 2));
-         }, "atlas", "int09_lipSync.pvr.ccz", "int09_lipSync.pvr.ccz"},
-        {"unknown sheet format", [](AssetExaminationTest& t) {
+         },
+         "atlas", "int09_lipSync.pvr.ccz", "int09_lipSync.pvr.ccz"},
+        {"unknown sheet format",
+         [](AssetExaminationTest& t) {
              auto& a = t;
              std::string plist = a.read("int09_lipSync.plist");
              replaceOnce(plist, "<integer>2</integer>", "<integer>7</integer>");
              a.write("int09_lipSync.plist", plist);
-         }, "sheet", "int09_lipSync.plist", "format 7"},
-        {"garbage sheet", [](AssetExaminationTest& t) {
-             t.write("int09_lipSync.plist", "<plist><dict><key>");
-         }, "sheet", "int09_lipSync.plist", "int09_lipSync.plist"},
-        {"frame outside its atlas", [](AssetExaminationTest& t) {
+         },
+         "sheet", "int09_lipSync.plist", "format 7"},
+        {"garbage sheet",
+         [](AssetExaminationTest& t) { t.write("int09_lipSync.plist", "<plist><dict><key>"); }, "sheet",
+         "int09_lipSync.plist", "int09_lipSync.plist"},
+        {"frame outside its atlas",
+         [](AssetExaminationTest& t) {
              auto& a = t;
              std::string plist = a.read("int09_lipSync.plist");
              const std::size_t frame = plist.find("int09_lipSync_002.png");
              const std::size_t rect = plist.find("{{", frame);
              plist.replace(rect, plist.find("}}", rect) + 2 - rect, "{{0,0},{5000,5000}}");
              a.write("int09_lipSync.plist", plist);
-         }, "frame", "int09_lipSync_002.png", "outside"},
-        {"emitter without a usable texture", [](AssetExaminationTest& t) {
+         },
+         "frame", "int09_lipSync_002.png", "outside"},
+        {"emitter without a usable texture",
+         [](AssetExaminationTest& t) {
              auto& a = t;
              std::string plist = a.read("particles.plist");
              const std::size_t key = plist.find("<key>textureImageData</key>");
              const std::size_t value = plist.find("<string>", key);
              plist.replace(value, plist.find("</string>", value) - value, "<string>!!!!");
              a.write("particles.plist", plist);
-         }, "particle", "particles.plist", "base64"},
-        {"clip shorter than the episode needs", [](AssetExaminationTest& t) {
-             t.lengths_["QMTZ_LeadIn09.mp4"] = 40.0;
-         }, "clip", "QMTZ_LeadIn09.mp4", "plays 40.00 s; the episode needs 100.00 s"},
-        {"unreadable sound", [](AssetExaminationTest& t) { t.lengths_.erase("ocean.wav"); },
-         "sound", "ocean.wav", "no readable header"},
+         },
+         "particle", "particles.plist", "base64"},
+        {"clip shorter than the episode needs",
+         [](AssetExaminationTest& t) { t.lengths_["QMTZ_LeadIn09.mp4"] = 40.0; }, "clip", "QMTZ_LeadIn09.mp4",
+         "plays 40.00 s; the episode needs 100.00 s"},
+        {"unreadable sound", [](AssetExaminationTest& t) { t.lengths_.erase("ocean.wav"); }, "sound",
+         "ocean.wav", "no readable header"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +190,8 @@ TEST_F(AssetExaminationTest, EachKindOfDamageIsListedWithItsReason) {
         EXPECT_EQ(report.damaged[0].name, c.file);
         EXPECT_NE(report.damaged[0].reason.find(c.reason), std::string::npos) << report.damaged[0].reason;
         // Paths inside the folder are written relative to it.
-        EXPECT_EQ(report.damaged[0].reason.find(dir_.string()), std::string::npos) << report.damaged[0].reason;
+        EXPECT_EQ(report.damaged[0].reason.find(dir_.string()), std::string::npos)
+            << report.damaged[0].reason;
         // Only the shared picture is listed again, under its second group.
         const std::size_t expected = std::string(c.file) == "int09_background.png" ? 2u : 1u;
         EXPECT_EQ(report.damaged.size(), expected);

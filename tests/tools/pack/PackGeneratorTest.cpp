@@ -259,9 +259,10 @@ TEST_F(PackGeneratorTest, AClipShowsTheFrameOfItsPositionAndTicksEverySecond) {
     for (const double position : {0.0, 1.0, 1.44, 2.96}) {
         SCOPED_TRACE(position);
         std::string error;
-        ASSERT_TRUE(Subprocess::run({options_.ffmpeg, "-v", "error", "-y", "-ss", std::to_string(position), "-i",
-                                     clip, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", picture},
-                                    std::vector<std::uint8_t>{}, error))
+        ASSERT_TRUE(
+            Subprocess::run({options_.ffmpeg, "-v", "error", "-y", "-ss", std::to_string(position), "-i",
+                             clip, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", picture},
+                            std::vector<std::uint8_t>{}, error))
             << error;
         const std::vector<std::uint8_t> decoded = readBytes(picture);
         ASSERT_EQ(decoded.size(), static_cast<std::size_t>(painter.width()) * painter.height() * 3);
@@ -269,7 +270,8 @@ TEST_F(PackGeneratorTest, AClipShowsTheFrameOfItsPositionAndTicksEverySecond) {
         const int expected = static_cast<int>(std::lround(position * ClipPainter::FPS));
         int best = -1;
         long long bestDistance = -1;
-        for (int frame = std::max(0, expected - 2); frame <= std::min(painter.frameCount() - 1, expected + 2); ++frame) {
+        for (int frame = std::max(0, expected - 2); frame <= std::min(painter.frameCount() - 1, expected + 2);
+             ++frame) {
             const Canvas painted = painter.rgbFrame(frame);
             long long distance = 0;
             for (std::size_t i = 0, p = 0; i < decoded.size(); i += 3, p += 4) {
@@ -287,8 +289,8 @@ TEST_F(PackGeneratorTest, AClipShowsTheFrameOfItsPositionAndTicksEverySecond) {
 
     std::string error;
     const std::string sound = (dir_ / "sound.raw").string();
-    ASSERT_TRUE(Subprocess::run({options_.ffmpeg, "-v", "error", "-y", "-i", clip, "-vn", "-f", "s16le", "-ac", "1",
-                                 "-ar", std::to_string(ToneWriter::CLIP_SAMPLE_RATE), sound},
+    ASSERT_TRUE(Subprocess::run({options_.ffmpeg, "-v", "error", "-y", "-i", clip, "-vn", "-f", "s16le",
+                                 "-ac", "1", "-ar", std::to_string(ToneWriter::CLIP_SAMPLE_RATE), sound},
                                 std::vector<std::uint8_t>{}, error))
         << error;
     const std::vector<std::uint8_t> bytes = readBytes(sound);

@@ -48,8 +48,8 @@ TEST(RectPackerTest, PiecesStayInsideTheAtlasAndApart) {
             for (std::size_t j = i + 1; j < placed.size(); ++j) {
                 const Placed& a = placed[i];
                 const Placed& b = placed[j];
-                const bool apart = a.x1 + padding <= b.x0 || b.x1 + padding <= a.x0 || a.y1 + padding <= b.y0 ||
-                                   b.y1 + padding <= a.y0;
+                const bool apart = a.x1 + padding <= b.x0 || b.x1 + padding <= a.x0 ||
+                                   a.y1 + padding <= b.y0 || b.y1 + padding <= a.y0;
                 EXPECT_TRUE(apart) << "pieces " << i << " and " << j;
             }
         }

@@ -65,7 +65,8 @@ protected:
         SpriteSheetFiles files = SpriteSheetWriter::write(atlas, c.frames, error);
         EXPECT_FALSE(files.atlas.empty()) << error;
         std::ofstream(dir_ / atlas, std::ios::binary)
-            .write(reinterpret_cast<const char*>(files.atlas.data()), static_cast<std::streamsize>(files.atlas.size()));
+            .write(reinterpret_cast<const char*>(files.atlas.data()),
+                   static_cast<std::streamsize>(files.atlas.size()));
         std::ofstream(dir_ / c.sheet, std::ios::binary) << files.plist;
         return files;
     }
@@ -105,7 +106,8 @@ TEST_F(SpriteSheetWriterTest, FramesComeBackThroughTheEngineAsTheyWereDrawn) {
         // The atlas says what it holds: pixel format and premultiplied alpha.
         std::vector<std::uint8_t> pvr;
         std::string error;
-        ASSERT_TRUE(engine::CompressedData::inflateCcz(files.atlas.data(), files.atlas.size(), pvr, error)) << error;
+        ASSERT_TRUE(engine::CompressedData::inflateCcz(files.atlas.data(), files.atlas.size(), pvr, error))
+            << error;
         engine::PvrHeader header;
         ASSERT_TRUE(engine::PvrDecoder::readHeader(pvr.data(), pvr.size(), header, error)) << error;
         EXPECT_EQ(header.format, c.format);
@@ -137,8 +139,8 @@ TEST_F(SpriteSheetWriterTest, FramesComeBackThroughTheEngineAsTheyWereDrawn) {
             offCentre += (offset.x != 0.0f || offset.y != 0.0f) ? 1 : 0;
 
             // Trimming keeps every visible pixel of the drawn frame...
-            const Canvas drawn =
-                FramePainter::paintUntrimmed(expected.name, expected.width, expected.height, files.figureShare);
+            const Canvas drawn = FramePainter::paintUntrimmed(expected.name, expected.width, expected.height,
+                                                              files.figureShare);
             const PixelRect visible = drawn.opaqueBounds();
             EXPECT_EQ(visible.x, static_cast<int>(left));
             EXPECT_EQ(visible.y, static_cast<int>(top));
@@ -153,12 +155,14 @@ TEST_F(SpriteSheetWriterTest, FramesComeBackThroughTheEngineAsTheyWereDrawn) {
                     const engine::Color4B got = atlas->getPixel(ax, ay);
                     const Rgba want = drawn.pixel(static_cast<int>(left) + u, static_cast<int>(top) + v);
                     const auto premultiplied = [&](int channel) { return (channel * want.a + 127) / 255; };
-                    if (std::abs(got.a - want.a) > c.tolerance || std::abs(got.r - premultiplied(want.r)) > c.tolerance ||
+                    if (std::abs(got.a - want.a) > c.tolerance ||
+                        std::abs(got.r - premultiplied(want.r)) > c.tolerance ||
                         std::abs(got.g - premultiplied(want.g)) > c.tolerance ||
                         std::abs(got.b - premultiplied(want.b)) > c.tolerance) {
-                        ADD_FAILURE() << "pixel " << u << "," << v << " is " << int(got.r) << "," << int(got.g) << ","
-                                      << int(got.b) << "," << int(got.a) << ", drawn " << int(want.r) << ","
-                                      << int(want.g) << "," << int(want.b) << "," << int(want.a);
+                        ADD_FAILURE()
+                            << "pixel " << u << "," << v << " is " << int(got.r) << "," << int(got.g) << ","
+                            << int(got.b) << "," << int(got.a) << ", drawn " << int(want.r) << ","
+                            << int(want.g) << "," << int(want.b) << "," << int(want.a);
                         ++wrong;
                         break;
                     }

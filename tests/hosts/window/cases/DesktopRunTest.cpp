@@ -50,8 +50,8 @@ protected:
         return {widget.left, widget.top, widget.left + widget.width, widget.top + widget.height};
     }
     engine::Sprite* cover() {
-        const std::vector<engine::Sprite*> found =
-            pictures::shownSpritesOf(engine::Director::getInstance()->getRunningScene(), HomeScreen::COVER_FLOW_FILE);
+        const std::vector<engine::Sprite*> found = pictures::shownSpritesOf(
+            engine::Director::getInstance()->getRunningScene(), HomeScreen::COVER_FLOW_FILE);
         return found.size() == 1 ? found[0] : nullptr;
     }
     static engine::Image packPicture(const std::string& file) {
@@ -85,9 +85,11 @@ TEST_F(DesktopRunTest, FromTheSplashAClickOnTheCoverStartsTheIntroAndItsEndShows
     ASSERT_EQ(splash.getWidth(), WIDTH);
     ASSERT_EQ(splash.getHeight(), HEIGHT);
     const engine::Image splashFrame = pictures::ffmpegFrame(clip->path, clip->positionMs);
-    EXPECT_SHOWS(pictures::agreementWithPicture(splash, splashFrame, rectOf(*clip), TOLERANCE, {helpStrip()}));
-    EXPECT_LT(pictures::agreementWithPicture(splash, splashFrame, rectOf(*clip), TOLERANCE).all,
-              pictures::agreementWithPicture(splash, splashFrame, rectOf(*clip), TOLERANCE, {helpStrip()}).all)
+    EXPECT_SHOWS(
+        pictures::agreementWithPicture(splash, splashFrame, rectOf(*clip), TOLERANCE, {helpStrip()}));
+    EXPECT_LT(
+        pictures::agreementWithPicture(splash, splashFrame, rectOf(*clip), TOLERANCE).all,
+        pictures::agreementWithPicture(splash, splashFrame, rectOf(*clip), TOLERANCE, {helpStrip()}).all)
         << "the key help is not drawn over the clip";
 
     reachHome();
@@ -99,7 +101,8 @@ TEST_F(DesktopRunTest, FromTheSplashAClickOnTheCoverStartsTheIntroAndItsEndShows
     EXPECT_SHOWS(pictures::agreementWithPicture(home, coverPicture, coverRect, TOLERANCE));
 
     // A click in the middle of the cover, through the window's event queue.
-    const SDL_FPoint at = windowPointOf((coverRect.x0 + coverRect.x1) / 2.0, (coverRect.y0 + coverRect.y1) / 2.0);
+    const SDL_FPoint at =
+        windowPointOf((coverRect.x0 + coverRect.x1) / 2.0, (coverRect.y0 + coverRect.y1) / 2.0);
     click(at.x, at.y);
     ASSERT_TRUE(stepUntil([&] { return screen() == SCREEN_INTRO_VIDEO; }, 1.0));
     EXPECT_TRUE(run_->input().hasBeenTouched());
@@ -172,7 +175,9 @@ TEST_F(DesktopRunTest, MIsTheMenuKeyAndHPlugsThenPullsTheHeadset) {
     ASSERT_TRUE(skipUntil([&] { return screen() == SCREEN_HOME; }, 60.0));
     std::vector<engine::EventKeyboard::KeyCode> keys;
     engine::EventListenerKeyboard* listener = engine::EventListenerKeyboard::create();
-    listener->onKeyReleased = [&](engine::EventKeyboard::KeyCode key, engine::Event*) { keys.push_back(key); };
+    listener->onKeyReleased = [&](engine::EventKeyboard::KeyCode key, engine::Event*) {
+        keys.push_back(key);
+    };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
     std::vector<bool> headset;
     harness_->host().setNativeObserver([&](const std::string& name, const engine::HostRuntime::Args& args) {
@@ -251,8 +256,9 @@ TEST_F(DesktopRunTest, ArrowsTiltTheGrimbleOfActivity8_2TheWayTheyPointAndLettin
             game = dynamic_cast<Activity8_2*>(controller()->getCurrentActivity());
             return game != nullptr && game->hasActivityStarted();
         },
-        120.0)) << "screen " << screen() << ", activity " << (controller()->getCurrentActivity() != nullptr)
-                 << ", over " << engine::Director::getInstance()->hasEnded();
+        120.0))
+        << "screen " << screen() << ", activity " << (controller()->getCurrentActivity() != nullptr)
+        << ", over " << engine::Director::getInstance()->hasEnded();
 
     struct Case {
         SDL_Keycode key;
@@ -291,7 +297,8 @@ TEST_F(DesktopRunTest, AnyWindowSizeShowsTheWholeFrameLetterBoxedAndClicksLandTh
         ASSERT_TRUE(run_->step()) << run_->error();
         int width = 0, height = 0;
         window_->drawableSize(width, height);
-        const engine::Image picture = shot("size-" + std::to_string(size.width) + "x" + std::to_string(size.height));
+        const engine::Image picture =
+            shot("size-" + std::to_string(size.width) + "x" + std::to_string(size.height));
         ASSERT_EQ(picture.getWidth(), width);
         ASSERT_EQ(picture.getHeight(), height);
         const LetterBox& box = run_->lastBox();
@@ -322,7 +329,8 @@ TEST_F(DesktopRunTest, AnyWindowSizeShowsTheWholeFrameLetterBoxedAndClicksLandTh
     window_->resize(900, 900);
     run_->pumpEvents();
     ASSERT_TRUE(run_->step());
-    const SDL_FPoint at = windowPointOf((coverRect.x0 + coverRect.x1) / 2.0, (coverRect.y0 + coverRect.y1) / 2.0);
+    const SDL_FPoint at =
+        windowPointOf((coverRect.x0 + coverRect.x1) / 2.0, (coverRect.y0 + coverRect.y1) / 2.0);
     EXPECT_GT(run_->lastBox().top, 100.0);
     click(at.x, at.y);
     EXPECT_TRUE(stepUntil([&] { return screen() == SCREEN_INTRO_VIDEO; }, 1.0));
@@ -331,7 +339,8 @@ TEST_F(DesktopRunTest, AnyWindowSizeShowsTheWholeFrameLetterBoxedAndClicksLandTh
 TEST_F(DesktopRunTest, TouchScreenFingersAreFingersOfTheirOwnBesideTheMouse) {
     reachHome();
     const PixelRect coverRect = pictures::frameRectOf(*cover());
-    const SDL_FPoint at = windowPointOf((coverRect.x0 + coverRect.x1) / 2.0, (coverRect.y0 + coverRect.y1) / 2.0);
+    const SDL_FPoint at =
+        windowPointOf((coverRect.x0 + coverRect.x1) / 2.0, (coverRect.y0 + coverRect.y1) / 2.0);
     // Fingers seen by the app, by id, as they go down.
     std::vector<int> down;
     engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
@@ -355,7 +364,8 @@ TEST_F(DesktopRunTest, TouchScreenFingersAreFingersOfTheirOwnBesideTheMouse) {
     EXPECT_EQ(down[0], DesktopInput::FIRST_TOUCH_FINGER);
     EXPECT_EQ(down[1], RunHarness::TOUCH_ID);
     EXPECT_EQ(down[2], DesktopInput::FIRST_TOUCH_FINGER) << "a lifted finger's id is free again";
-    EXPECT_TRUE(stepUntil([&] { return screen() == SCREEN_INTRO_VIDEO; }, 1.0)) << "the touch on the cover missed";
+    EXPECT_TRUE(stepUntil([&] { return screen() == SCREEN_INTRO_VIDEO; }, 1.0))
+        << "the touch on the cover missed";
 }
 
 TEST_F(DesktopRunTest, AfterTheGlContextIsLostThePictureIsTheOneBefore) {

@@ -51,9 +51,12 @@ TEST(PlayCommandTest, WrongOptionsAreNamedWithTheHelpAndExit2) {
         const char* named;
     };
     const Case cases[] = {
-        {"--size 10x10", "--size"},       {"--size 1280", "--size"},
-        {"--size 9000x720", "--size"},    {"--api zero", "--api"},
-        {"--mic-file /no/such.wav", "--mic-file"}, {"--loud", "--loud"},
+        {"--size 10x10", "--size"},
+        {"--size 1280", "--size"},
+        {"--size 9000x720", "--size"},
+        {"--api zero", "--api"},
+        {"--mic-file /no/such.wav", "--mic-file"},
+        {"--loud", "--loud"},
         {"--assets", "--assets"},
     };
     for (const Case& c : cases) {

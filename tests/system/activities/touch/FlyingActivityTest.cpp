@@ -145,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FlyingSinkTest,
                          ::testing::Values(SinkCase{&kPirates, 0.0, 0, 10.0},
                                            SinkCase{&kPirates, 71.0, 35, 6.5},
                                            SinkCase{&kPirates, 150.0, 70, 3.0},
-                                           SinkCase{&kTorvo, 0.0, 0, 10.0},
-                                           SinkCase{&kTorvo, 71.0, 35, 6.5},
+                                           SinkCase{&kTorvo, 0.0, 0, 10.0}, SinkCase{&kTorvo, 71.0, 35, 6.5},
                                            SinkCase{&kTorvo, 150.0, 70, 3.0}));
 
 TEST_P(FlyingGameTest, ADragTurnsTheCharactersOnlyPastTheThresholdAndTheyIdleHalfASecondLater) {

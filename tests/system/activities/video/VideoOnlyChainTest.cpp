@@ -56,7 +56,8 @@ public:
 
 private:
     static bool isClipOnly(const char* className) {
-        for (const char* clipOnly : {"Activity5_1", "Activity8_1", "Activity12_1", "Activity22_1", "ActivityOutro"}) {
+        for (const char* clipOnly :
+             {"Activity5_1", "Activity8_1", "Activity12_1", "Activity22_1", "ActivityOutro"}) {
             if (std::string(className) == clipOnly) {
                 return true;
             }
@@ -91,8 +92,9 @@ protected:
         const std::filesystem::path storage(harness_->storageDirectory());
         for (int flow = EpisodeTable::FIRST_FLOW; flow <= EpisodeTable::LAST_FLOW; ++flow) {
             if (const EpisodeStep* step = EpisodeTable::stepForFlow(flow)) {
-                ASSERT_TRUE(FixtureWriter::writeMp4((storage / step->clip).string(),
-                                                    static_cast<double>(step->startTime) + CLIP_TAIL_SECONDS));
+                ASSERT_TRUE(
+                    FixtureWriter::writeMp4((storage / step->clip).string(),
+                                            static_cast<double>(step->startTime) + CLIP_TAIL_SECONDS));
             }
         }
         ASSERT_TRUE(harness_->launch(app_));
