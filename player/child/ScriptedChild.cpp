@@ -128,10 +128,15 @@ void ScriptedChild::playJump() {
     }
 }
 
+const char* ScriptedChild::closingClass() {
+    const char* className = EpisodeTable::classNameForFlow(EpisodeTable::LAST_FLOW);
+    return className != nullptr ? className : "";
+}
+
 void ScriptedChild::follow(int screen, CActivity* activity) {
     if (stepOpen_ && (activity != current_ || screen != SCREEN_ACTIVITY)) {
         endStep();
-        if (screen == SCREEN_HOME && steps_.back().className == CLOSING_CLASS) {
+        if (screen == SCREEN_HOME && steps_.back().className == closingClass()) {
             stop(State::EpisodeOver, "");
         }
         if (state_ != State::Playing) {

@@ -32,7 +32,8 @@ public:
     // No step of the episode, and no stay on one screen, lasts this long;
     // one that does is stuck.
     static constexpr double STEP_LIMIT_SECONDS = 20.0 * 60.0;
-    static constexpr const char* CLOSING_CLASS = "ActivityOutro";
+    // The class of the episode's last row: home after it, the episode is over.
+    [[nodiscard]] static const char* closingClass();
 
     enum class State { Playing, EpisodeOver, StepOver, NotBuilt, NoStrategy, Stuck };
 

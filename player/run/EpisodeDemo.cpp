@@ -98,7 +98,7 @@ DemoResult EpisodeDemo::run(const std::string& tracePath) {
 #endif
 
     const std::string home =
-        "home after " + std::string(ScriptedChild::CLOSING_CLASS) +
+        "home after " + std::string(ScriptedChild::closingClass()) +
         (episodes_ > 1 ? " " + std::to_string(cameHome) + " of " + std::to_string(episodes_) + " times"
                        : std::string());
     if (!pictureProblem.empty()) {
