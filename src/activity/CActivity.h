@@ -29,7 +29,7 @@ class Sprite;
 class CActivity : public engine::Layer, public IExternalEventHandler {
 public:
     // The next flow number that ends the episode.
-    static constexpr int END_OF_EPISODE = 34;
+    static constexpr int END_OF_EPISODE = EpisodeStep::END_OF_EPISODE;
     static constexpr const char* COMMON_BACKGROUND = "commonBackGround.png";
 
     // The activity of one row of the episode: clip, start time, next flow,

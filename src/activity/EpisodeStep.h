@@ -5,6 +5,8 @@
 // the episode is written once.
 
 struct EpisodeStep {
+    // The next flow of the last step: the episode is over.
+    static constexpr int END_OF_EPISODE = 34;
     static constexpr int NO_THUMBNAIL = 0;
     static constexpr int NO_MARKER = -1;
     static constexpr int NO_ARGUMENT = -1;

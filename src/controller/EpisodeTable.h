@@ -14,7 +14,7 @@ class EpisodeTable {
 public:
     static constexpr int FIRST_FLOW = 1;
     static constexpr int LAST_FLOW = 33;
-    static constexpr int END_OF_EPISODE = 34;
+    static constexpr int END_OF_EPISODE = EpisodeStep::END_OF_EPISODE;
     static constexpr int THUMBNAIL_COUNT = 27;
     static constexpr int NO_THUMBNAIL = EpisodeStep::NO_THUMBNAIL;
     static constexpr int NO_MARKER = EpisodeStep::NO_MARKER;

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/UserDefault.h"
 #include "hosts/sim/RunHarness.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -5,6 +5,7 @@
 #include "activity/CActivity.h"
 #include "controller/EpisodeTable.h"
 #include "controller/KRV_QMTZ_ActivityFactory.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ struct CommandRun {
     std::string err;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 // The top-level fields of one flat trace line, each as its raw JSON text
 // (strings keep their quotes).

@@ -4,6 +4,8 @@
 // (phases inside their frame, no two slices of a track overlapping), and
 // what it shows must agree with the run's own trace.
 
+#include "tests/support/FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,12 +249,7 @@ private:
     std::string error_;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 // --- the timeline as tracks -----------------------------------------------
 

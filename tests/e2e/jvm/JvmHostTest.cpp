@@ -14,6 +14,8 @@
 //  - The JVM trace has no `video` and `native` records: the Java host raises
 //    those itself, unseen by the harness; only host calls are compared.
 
+#include "tests/support/FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,12 +44,7 @@ struct HostRecord {
     std::string ret;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 // The raw JSON text of a field that another field follows.
 std::string between(const std::string& line, const std::string& from, const std::string& to) {
