@@ -14,8 +14,10 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
+# Mesa's shader cache on disk stays out of every test run, the episode
+# processes the end-to-end tests start included (see tests/CMakeLists.txt).
 test: build
-	ctest --preset $(PRESET) -j $(JOBS)
+	MESA_SHADER_CACHE_DISABLE=true ctest --preset $(PRESET) -j $(JOBS)
 
 # Formats every C++ source of the tree in place with clang-format-14, the one
 # version the format check (ctest label format) accepts.
